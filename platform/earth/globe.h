@@ -1,10 +1,9 @@
-// The globe application as the add-on sees it: a spherical Earth with a
-// camera, a terrain source, places, and KML loaded from files or text. It is
-// also its own automation object, registered on the desktop while it runs.
-//
-// This first globe has no windows yet: the view-dependent calls (view
-// extents, terrain under a view position, window handles) fail with an
-// AutomationError until the globe gets its render view.
+// The globe application: a program of its own on the desktop with a main
+// window (class "QWidget", titled "Google Earth"), a "menubar" child and a
+// render window below it; a spherical Earth with a camera that flies over
+// clock time, terrain from a TerrainSource, places, and KML loaded from
+// files or text. It is also its own automation object, registered on the
+// desktop while it runs. Closing its main window ends it.
 #pragma once
 
 #include <memory>
@@ -14,25 +13,34 @@
 #include "host/ge_interfaces.h"
 #include "platform/earth/camera_info.h"
 #include "platform/earth/features.h"
+#include "platform/earth/geometry.h"
 #include "platform/earth/terrain_source.h"
 #include "platform/win/desktop.h"
 
 namespace altimar::earth {
 
+struct GlobeOptions {
+  std::string title = "Google Earth";  // or "Google Earth Plus", "Google Earth Pro"
+  win::RECT placement{0, 0, 1024, 768};
+  CameraState camera;
+};
+
 class Globe final : public host::IApplicationGE {
  public:
-  // Starts a globe over terrain and registers it as the running one.
+  // Starts a globe over terrain: its windows, and it becomes the running one.
   static std::shared_ptr<Globe> Start(win::Desktop& desktop,
-                                      std::shared_ptr<const TerrainSource> terrain);
-  // Ends it: it is no longer the running globe (references still held keep
-  // the object, as with an automation server that has gone).
+                                      std::shared_ptr<const TerrainSource> terrain,
+                                      GlobeOptions options = {});
+  // Ends it: windows gone, no longer the running globe (references still
+  // held keep the object, as with an automation server that has gone).
   void Quit();
+  bool running() const { return registered_; }
   ~Globe() override;
 
   // --- automation interface ---
   std::shared_ptr<host::ICameraInfoGE> GetCamera(int considerTerrain) override;
   void SetCamera(const host::ICameraInfoGE& camera, double speed) override;
-  int get_StreamingProgressPercentage() override { return 100; }
+  int get_StreamingProgressPercentage() override;
   void OpenKmlFile(const std::string& fileName, int suppressMessages) override;
   void LoadKmlData(const std::string& kmlData) override;
   double get_AutoPilotSpeed() override { return autoPilotSpeed_; }
@@ -40,7 +48,7 @@ class Globe final : public host::IApplicationGE {
   std::shared_ptr<host::IViewExtentsGE> get_ViewExtents() override;
   std::shared_ptr<host::IPointOnTerrainGE> GetPointOnTerrainFromScreenCoords(double x,
                                                                              double y) override;
-  int IsInitialized() override { return 1; }
+  int IsInitialized() override;
   std::shared_ptr<host::IFeatureGE> GetMyPlaces() override { return myPlaces_; }
   std::shared_ptr<host::IFeatureGE> GetTemporaryPlaces() override { return temporaryPlaces_; }
   double get_ElevationExaggeration() override { return exaggeration_; }
@@ -49,7 +57,9 @@ class Globe final : public host::IApplicationGE {
   win::HWND GetRenderHwnd() override;
 
   // --- the application's own side (front ends and tests) ---
-  const CameraState& camera() const { return camera_; }
+  // The camera now (during a flight, where the flight has got to).
+  CameraState camera() const;
+  bool flying() const;
   void SetTerrainLayer(bool on) { terrainLayer_ = on; }
   // Ground height the globe shows at a point: terrain times exaggeration, 0
   // with the terrain layer off or where the source has no data.
@@ -57,13 +67,31 @@ class Globe final : public host::IApplicationGE {
   const std::shared_ptr<Feature>& temporaryPlaces() const { return temporaryPlaces_; }
   // Every file path OpenKmlFile was asked to open, in order, failed or not.
   const std::vector<std::string>& openRequests() const { return openRequests_; }
+  // A slow globe, for tests: each terrain query takes this long on the clock.
+  void SetQueryDelayMs(std::uint32_t ms) { queryDelayMs_ = ms; }
+  win::HWND menubar() const { return menubar_; }
+  ViewFrame Frame() const;
+
+  static constexpr std::uint64_t kStartUpMs = 300;
 
  private:
   Globe(win::Desktop& desktop, std::shared_ptr<const TerrainSource> terrain);
+  void CreateWindows(const GlobeOptions& o);
+  void Layout();
+  win::HWND RequireWindow(win::HWND h, const char* what) const;
+  double Aspect() const;
+  void CameraMoved(const CameraState& from, const CameraState& to);
 
   win::Desktop& desktop_;
   std::shared_ptr<const TerrainSource> terrain_;
-  CameraState camera_;
+  int program_ = 0;
+  win::HWND main_ = 0, menubar_ = 0, render_ = 0;
+  std::uint64_t startMs_ = 0;
+  // The camera: where a flight started, where it goes, and when.
+  CameraState from_, to_;
+  std::uint64_t flightStartMs_ = 0, flightMs_ = 0;
+  std::uint64_t streamMs_ = 0;  // how long streaming takes after the camera stops
+  std::uint32_t queryDelayMs_ = 0;
   double autoPilotSpeed_ = 1.0;
   double exaggeration_ = 1.0;
   bool terrainLayer_ = true;
