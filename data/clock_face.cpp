@@ -1,9 +1,9 @@
 #include "data/clock_face.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "clock_svg.h"
+#include "platform/runtime/atomic_file.h"
 
 namespace altimar::data {
 
@@ -17,16 +17,8 @@ std::string EnsureClockSvg(const std::string& programDir) {
   const fs::path path = fs::path(programDir) / "clock.svg";
   std::error_code ec;
   if (fs::exists(path, ec) || ec) return path.string();
-  const fs::path part = fs::path(programDir) / "clock.svg.part";
-  bool ok;
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    const std::string_view svg = ClockSvg();
-    out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
-    ok = static_cast<bool>(out.flush());
-  }
-  if (ok) fs::rename(part, path, ec);
-  if (!ok || ec) fs::remove(part, ec);
+  // A failure leaves no file: the page then shows without its clock face.
+  (void)runtime::WriteWholeFile(path.string(), ClockSvg());
   return path.string();
 }
 

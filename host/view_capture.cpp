@@ -47,15 +47,7 @@ std::string CaptureView(Desktop& d, automation::IApplicationGE& ge, forms::Pictu
 
   // Written beside the old file, then moved over it: a failed write keeps it.
   const std::filesystem::path path = std::filesystem::path(programDir) / "Altimar.bmp";
-  const std::string temporary = path.string() + ".part";
-  if (std::string err = WriteBmp(temporary, picBmp.Canvas()); !err.empty()) return err;
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    return "cannot write " + path.string();
-  }
-  return {};
+  return WriteBmp(path.string(), picBmp.Canvas());
 }
 
 }  // namespace altimar::host

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/shapefile/atomic_file.h"
+#include "platform/runtime/atomic_file.h"
 #include "platform/shapefile/coordinate_text.h"
 #include "platform/shapefile/dbf_table.h"
 #include "platform/shapefile/kml_writer.h"
@@ -32,6 +32,19 @@ std::string FileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Writes the text once it has grown past a chunk, then clears it.
+void WriteIfLarge(runtime::AtomicFileWriter& file, std::string& text) {
+  if (text.size() < (1u << 20)) return;
+  file.Write(text);
+  text.clear();
+}
+
+template <typename T>
+T Refused(const runtime::AtomicFileWriter& file, std::string& error, T result) {
+  error = "cannot write '" + file.path() + "': " + file.error();
+  return result;
+}
+
 }  // namespace
 
 int ExportShapefileToKml(const std::string& base, const std::string& kmlPath, const ExportProgress& progress,
@@ -44,8 +57,8 @@ int ExportShapefileToKml(const std::string& base, const std::string& kmlPath, co
   if (FileExists(dbfPath) && !table.Open(dbfPath, error)) return -1;
   const int nameField = NameField(table.fields());
 
-  AtomicFile file;
-  if (!file.Open(kmlPath, error)) return -1;
+  runtime::AtomicFileWriter file(kmlPath);
+  if (!file.ok()) return Refused(file, error, -1);
   std::string out;
   out.reserve(1u << 21);
   AppendKmlDocumentStart(out, FileName(base), "shape");
@@ -74,20 +87,20 @@ int ExportShapefileToKml(const std::string& base, const std::string& kmlPath, co
     }
     AppendShapeGeometry(out, set, fid);
     out += "</Placemark>\n";
-    file.WriteIfLarge(out);
+    WriteIfLarge(file, out);
     if (progress && (fid + 1) % 1000 == 0) progress(fid + 1, total);
   }
   AppendKmlDocumentEnd(out);
   file.Write(out);
-  if (!file.Commit(error)) return -1;
+  if (!file.Commit()) return Refused(file, error, -1);
   if (progress) progress(total, total);
   return total;
 }
 
 bool WriteSelectionKml(const std::string& kmlPath, const ShapeSet& set, const std::vector<int>& fids,
                        const std::vector<Vertex>& outline, std::string& error) {
-  AtomicFile file;
-  if (!file.Open(kmlPath, error)) return false;
+  runtime::AtomicFileWriter file(kmlPath);
+  if (!file.ok()) return Refused(file, error, false);
   std::string out;
   AppendKmlDocumentStart(out, "Selection", "selection");
   for (int fid : fids) {
@@ -96,7 +109,7 @@ bool WriteSelectionKml(const std::string& kmlPath, const ShapeSet& set, const st
     out += "</name><styleUrl>#selection</styleUrl>";
     AppendShapeGeometry(out, set, fid);
     out += "</Placemark>\n";
-    file.WriteIfLarge(out);
+    WriteIfLarge(file, out);
   }
   if (!outline.empty()) {
     out += "<Placemark><name>outline</name><styleUrl>#selection</styleUrl><LineString><coordinates>";
@@ -108,7 +121,7 @@ bool WriteSelectionKml(const std::string& kmlPath, const ShapeSet& set, const st
   }
   AppendKmlDocumentEnd(out);
   file.Write(out);
-  return file.Commit(error);
+  return file.Commit() || Refused(file, error, false);
 }
 
 }  // namespace altimar::shapefile

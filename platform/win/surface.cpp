@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/runtime/atomic_file.h"
+
 namespace altimar::win {
 
 void Surface::Resize(int w, int h, Pixel fill) {
@@ -53,8 +55,8 @@ unsigned Get16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 }  // namespace
 
 std::string WriteBmp(const std::string& path, const Surface& s) {
-  File f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!f) return "cannot create " + path + ": " + std::strerror(errno);
+  runtime::AtomicFileWriter f(path);
+  if (!f.ok()) return "cannot create " + path + ": " + f.error();
   const std::uint32_t stride = (static_cast<std::uint32_t>(s.width()) * 3 + 3) & ~3u;
   const std::uint32_t dataSize = stride * static_cast<std::uint32_t>(s.height());
   unsigned char header[54] = {'B', 'M'};
@@ -68,18 +70,18 @@ std::string WriteBmp(const std::string& path, const Surface& s) {
   Put32(header + 34, dataSize);
   Put32(header + 38, 3780);  // 96 dpi in pixels per metre
   Put32(header + 42, 3780);
-  bool ok = std::fwrite(header, 1, sizeof header, f.get()) == sizeof header;
+  f.Write({reinterpret_cast<const char*>(header), sizeof header});
   std::vector<unsigned char> line(stride, 0);
-  for (int y = s.height() - 1; ok && y >= 0; --y) {
+  for (int y = s.height() - 1; f.ok() && y >= 0; --y) {
     const Pixel* r = s.row(y);
     for (int x = 0; x < s.width(); ++x) {
       line[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(r[x]);
       line[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(r[x] >> 8);
       line[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(r[x] >> 16);
     }
-    ok = std::fwrite(line.data(), 1, stride, f.get()) == stride;
+    f.Write({reinterpret_cast<const char*>(line.data()), stride});
   }
-  if (!ok || std::fflush(f.get()) != 0) return "cannot write " + path + ": " + std::strerror(errno);
+  if (!f.Commit()) return "cannot write " + path + ": " + f.error();
   return {};
 }
 
@@ -121,8 +123,8 @@ std::string ReadBmp(const std::string& path, Surface& s) {
 }
 
 std::string WritePng(const std::string& path, const Surface& s) {
-  File f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!f) return "cannot create " + path + ": " + std::strerror(errno);
+  runtime::AtomicFileWriter f(path);
+  if (!f.ok()) return "cannot create " + path + ": " + f.error();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -134,7 +136,7 @@ std::string WritePng(const std::string& path, const Surface& s) {
     png_destroy_write_struct(&png, &info);
     return "cannot write " + path;
   }
-  png_init_io(png, f.get());
+  png_init_io(png, f.stream());
   png_set_IHDR(png, info, static_cast<png_uint_32>(s.width()), static_cast<png_uint_32>(s.height()),
                8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -150,6 +152,7 @@ std::string WritePng(const std::string& path, const Surface& s) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  if (!f.Commit()) return "cannot write " + path + ": " + f.error();
   return {};
 }
 

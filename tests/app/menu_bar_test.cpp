@@ -4,6 +4,7 @@
 
 #include "app/program_fixture.h"
 #include "platform/win/gdi.h"
+#include "test_folder.h"
 
 namespace altimar::testing {
 namespace {
@@ -119,8 +120,10 @@ TEST_F(MenuBarTest, AnUnwritableFolderIsReportedAndKeepsTheEarlierCapture) {
   const fs::path bmp = dir / "Altimar.bmp";
   ASSERT_TRUE(fs::exists(bmp));
   const auto size = fs::file_size(bmp);
-  fs::create_directory(dir / "Altimar.bmp.part");  // the temporary name cannot be a file
-  program->frmGEMenu.bexoCamera_Click();
+  {
+    FileSizeLimit full(1000);  // as on a full disk
+    program->frmGEMenu.bexoCamera_Click();
+  }
   EXPECT_FALSE(program->frmGEMenu.lastCaptureError.empty());
   EXPECT_NE(d.MessageBoxLog().back().text.find("The view could not be saved"), std::string::npos);
   EXPECT_EQ(fs::file_size(bmp), size);
