@@ -63,7 +63,7 @@ void LookAtShapes(const shapefile::ShapeSet& shapes, earth::Globe& globe) {
 
 OpenBatchResult RunOpenBatch(const OpenOptions& o, win::Desktop& desktop) {
   OpenBatchResult r;
-  if (auto err = CheckWritableFolder(o.dir, "the folder"); !err.empty()) return Fail(r, err);
+  if (auto err = CheckProgramFolder(o.dir); !err.empty()) return Fail(r, err);
   if (o.screenshot) {
     const fs::path shot = fs::absolute(*o.screenshot);
     if (auto err = CheckWritableFolder(shot.parent_path().string(), "the screenshot's folder");

@@ -32,15 +32,28 @@ std::string CheckWritableFolder(const std::string& dir, const std::string& what)
   // Permission bits do not tell (root, read-only mounts): create a file.
   const std::string probe =
       (fs::path(dir) / (".altimar-probe-" + std::to_string(::getpid()))).string();
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return "no file can be created in " + what + " '" + dir + "': " + std::strerror(errno);
   ::close(fd);
   ::unlink(probe.c_str());
   return {};
 }
 
+std::string CheckProgramFolder(const std::string& dir) {
+  if (auto err = CheckWritableFolder(dir, "the folder"); !err.empty()) return err;
+  // The attribute database's file name (with its temporary's) must fit
+  // SQLite's limit of 512 bytes for a whole path.
+  std::error_code ec;
+  const std::size_t length = fs::absolute(dir, ec).string().size();
+  if (length > kMaxProgramFolderPath)
+    return "the folder '" + dir + "' has a path of " + std::to_string(length) +
+           " characters; a program folder's path may have at most " +
+           std::to_string(kMaxProgramFolderPath);
+  return {};
+}
+
 std::string CheckContourOutputs(const ContourOptions& o) {
-  if (auto err = CheckWritableFolder(o.dir, "the folder"); !err.empty()) return err;
+  if (auto err = CheckProgramFolder(o.dir); !err.empty()) return err;
   if (!o.screenshot) return {};
   const fs::path shot(*o.screenshot);
   if (shot.empty() || !shot.has_filename()) return "--screenshot needs a file name";

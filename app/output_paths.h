@@ -12,6 +12,13 @@ namespace altimar::app {
 // the message ("the folder", "the screenshot's folder").
 std::string CheckWritableFolder(const std::string& dir, const std::string& what);
 
+// The longest program folder path: its files' temporary names must stay
+// within SQLite's 512 bytes for a path.
+inline constexpr std::size_t kMaxProgramFolderPath = 460;
+
+// CheckWritableFolder for the program folder, with the length of its path.
+std::string CheckProgramFolder(const std::string& dir);
+
 // Why the run's outputs (DIR/contour.kml, the screenshot) cannot all be
 // written side by side, or empty: each folder must exist and take new
 // files, the screenshot must not be a folder, the contour document or the

@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "platform/runtime/atomic_file.h"
+
 namespace altimar::app {
 
 using namespace altimar::win;
@@ -133,6 +135,8 @@ Program::~Program() {
 }
 
 void Program::Start() {
+  // Temporary files of an earlier run that was killed outright go now.
+  runtime::RemoveStaleTemporaries(programDir);
   // The start-up form shows once it has loaded (in Embed mode it stands off the screen).
   frmQuarlin.Load();
   if (!ended_) frmQuarlin.Show();

@@ -1,5 +1,7 @@
 #include "app/script.h"
 
+#include "app/output_paths.h"
+
 #include "app/script_support.h"
 
 #include <algorithm>
@@ -212,8 +214,7 @@ void Script::StartGlobe(const std::vector<std::string>& w) {
 void Script::StartProgram(const std::vector<std::string>& w) {
   const auto a = Arguments(w, 1, {"dir", "seed"});
   const std::string dir = a.count("dir") ? a.at("dir") : settings_.dir;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) throw ScriptError("the folder '" + dir + "' does not exist");
+  if (const std::string why = CheckProgramFolder(dir); !why.empty()) throw ScriptError(why);
   std::uint64_t seed = 1;
   if (a.count("seed")) {
     const std::string& t = a.at("seed");

@@ -1,5 +1,7 @@
 #include "app/window_front_end.h"
 
+#include "app/output_paths.h"
+
 #include <SDL2/SDL.h>
 
 #include <chrono>
@@ -97,9 +99,8 @@ class Screen {
 int RunWindow(const WindowOptions& o) {
   // What the command line names is checked first: a mistyped folder or DEM
   // is told as such, with or without a display.
-  std::error_code ec;
-  if (!std::filesystem::is_directory(o.globe.dir, ec)) {
-    std::cerr << "altimar: the folder '" << o.globe.dir << "' does not exist\n";
+  if (const std::string why = CheckProgramFolder(o.globe.dir); !why.empty()) {
+    std::cerr << "altimar: " << why << '\n';
     return 1;
   }
   std::shared_ptr<const earth::TerrainSource> terrain;

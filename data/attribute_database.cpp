@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <limits>
 
+#include <unistd.h>
+
 #include "data/column_names.h"
 #include "data/kml_reader.h"
+#include "platform/runtime/atomic_file.h"
 #include "platform/runtime/leading_number.h"
 #include "platform/runtime/utf8_text.h"
 #include "platform/sax/sax_reader.h"
@@ -250,47 +253,83 @@ bool AttributeDatabase::ReadKmlSchema(const std::string& kmlPath) {
   return true;
 }
 
+AttributeDatabase::Building::~Building() {
+  if (path.empty()) return;
+  features.reset();
+  db.reset();
+  ::unlink(path.c_str());
+}
+
 AttributeDatabase::Building AttributeDatabase::StartBuilding(
-    const std::function<void(const std::string&)>& create) {
+    const std::function<void(const std::string&)>& create, const std::string& sourcePath) {
   Building b;
-  b.path = DatabasePath() + ".new";
+  // A name of our own beside bexo.mdb: two programs, or a link planted
+  // there, never share it.
+  runtime::TemporaryFile t;
+  std::string why;
+  if (!runtime::CreateTemporaryBeside(DatabasePath(), t, why))
+    throw dao::DaoError("cannot build '" + DatabasePath() + "': " + why);
+  ::close(t.fd);
+  b.path = t.path;
   try {
     create(b.path);
     b.db = dao::Database::OpenDatabase(b.path);
+    std::error_code ec;
+    const auto sourceBytes = fs::file_size(sourcePath, ec);
+    b.db->SetMaxSize(kDatabaseSizeFactor * (ec ? 0 : sourceBytes) + kDatabaseSizeMargin);
     b.features = b.db->OpenRecordset("Feature");
     featureFields_ = b.db->Fields("Feature");
   } catch (...) {
-    b.features.reset();
-    b.db.reset();
-    std::error_code ec;
-    fs::remove(b.path, ec);
+    KeepOpenColumns();
     throw;
   }
   return b;
 }
 
+void AttributeDatabase::KeepOpenColumns() {
+  featureFields_ = AttrDb ? AttrDb->Fields("Feature") : std::vector<dao::FieldDef>{};
+}
+
 void AttributeDatabase::FinishBuilding(Building& b) {
   CloseBuilding(b);
-  // The new database takes the old one's place only now.
+  // The new database takes the old one's place only now; the old one stays
+  // open until then, and stays open when the swap fails.
+  std::string why;
+  if (!runtime::PlaceTemporary(b.path, DatabasePath(), why)) {
+    KeepOpenColumns();
+    throw dao::DaoError("cannot replace '" + DatabasePath() + "': " + why);
+  }
+  b.path.clear();
   replaced_ = true;
   CloseAttributeDb();
-  std::error_code ec;
-  fs::rename(b.path, DatabasePath(), ec);
-  if (ec) throw dao::DaoError("cannot replace '" + DatabasePath() + "': " + ec.message());
   OpenAttributeDb(DatabasePath());
 }
 
 void AttributeDatabase::CloseBuilding(Building& b) {
-  b.features->Close();
-  b.db->Close();
+  if (b.features) b.features->Close();
+  if (b.db) b.db->Close();
   b.features.reset();
   b.db.reset();
 }
 
 void AttributeDatabase::DiscardBuilding(Building& b) {
   CloseBuilding(b);
+  ::unlink(b.path.c_str());
+  b.path.clear();
+  KeepOpenColumns();
+}
+
+std::string AttributeDatabase::NoRoomMessage(const dao::DatabaseFull& e,
+                                             const std::string& sourcePath) const {
+  if (!e.limitReached())
+    return "the disk of '" + programDir_ + "' is full; the database open before is kept";
   std::error_code ec;
-  fs::remove(b.path, ec);
+  const auto sourceBytes = fs::file_size(sourcePath, ec);
+  const auto limit = kDatabaseSizeFactor * (ec ? 0 : sourceBytes) + kDatabaseSizeMargin;
+  return "it would grow past " + std::to_string(limit >> 20) + " MB (" +
+         std::to_string(kDatabaseSizeFactor) + " times the size of " + sourcePath + " plus " +
+         std::to_string(kDatabaseSizeMargin >> 20) +
+         " MB); the open is refused and the database open before is kept";
 }
 
 void AttributeDatabase::SetPointer(int shape) {
@@ -310,7 +349,8 @@ bool AttributeDatabase::ImportKml(const std::string& kmlPath) {
   };
   Building b;
   try {
-    b = StartBuilding([&](const std::string& path) { CreateKmlDatabase(path, kmlPath); });
+    b = StartBuilding([&](const std::string& path) { CreateKmlDatabase(path, kmlPath); },
+                      kmlPath);
   } catch (const SchemaRefused&) {
     restore();
     schemaRefused_ = true;
@@ -329,15 +369,34 @@ bool AttributeDatabase::ImportKml(const std::string& kmlPath) {
   reader.setContentHandler(&content);
   reader.setErrorHandler(&errors);
   SchemaPass = false;
+  std::unique_ptr<dao::DatabaseFull> noRoom;
   try {
     b.db->BeginTrans();
     reader.parseURL(kmlPath);
+    if (content.noRoom) throw *content.noRoom;
     b.db->CommitTrans();  // the rows written before an error stay
+  } catch (const dao::DatabaseFull& e) {
+    noRoom = std::make_unique<dao::DatabaseFull>(e);
   } catch (const dao::DaoError& e) {
-    content.failure = e.what();
-    if (b.db->InTransaction()) b.db->CommitTrans();  // the rows written before it stay
+    if (content.failure.empty()) content.failure = e.what();
+    try {
+      if (b.db->InTransaction()) b.db->CommitTrans();  // the rows written before it stay
+    } catch (const dao::DatabaseFull& full) {
+      noRoom = std::make_unique<dao::DatabaseFull>(full);
+    }
+  } catch (...) {
+    DiscardBuilding(b);  // out of memory, say: nothing of the build stays
+    restore();
+    throw;
   }
   AppendLog(content.log);
+  if (noRoom) {
+    DiscardBuilding(b);
+    restore();
+    lastError_ = "The attribute database for " + kmlPath +
+                 " cannot be built: " + NoRoomMessage(*noRoom, kmlPath) + ".";
+    return false;
+  }
   if (!errors.fatal().empty()) {
     // A document that is not well-formed leaves the open database and its
     // columns as they were.
@@ -375,7 +434,7 @@ bool AttributeDatabase::ImportDbf(const std::string& shpPath, std::int32_t recor
   }
 
   RenameCollidingColumns({"FID", "Operation", "deltaX", "deltaY", "deltaZ"});
-  Building b = StartBuilding([&](const std::string& path) { CreateDbfDatabase(path); });
+  Building b = StartBuilding([&](const std::string& path) { CreateDbfDatabase(path); }, dbfPath);
 
   SetPointer(kHourglass);
   forms::IProgressBar* bar = view_.progress;
@@ -405,9 +464,19 @@ bool AttributeDatabase::ImportDbf(const std::string& shpPath, std::int32_t recor
       desktop_.DoEvents();
     }
     b.db->CommitTrans();
+  } catch (const dao::DatabaseFull& e) {
+    DiscardBuilding(b);
+    lastError_ = NoRoomMessage(e, dbfPath);
+    return false;
   } catch (const dao::DaoError& e) {
     lastError_ = std::string("the copy of ") + dbfPath + " stopped: " + e.what();
-    if (b.db->InTransaction()) b.db->CommitTrans();  // the rows copied so far stay
+    try {
+      if (b.db->InTransaction()) b.db->CommitTrans();  // the rows copied so far stay
+    } catch (const dao::DatabaseFull& full) {
+      DiscardBuilding(b);
+      lastError_ = NoRoomMessage(full, dbfPath);
+      return false;
+    }
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -21,6 +21,14 @@
 // Creating or opening the database throws dao::DaoError to the caller; the
 // copy loops trap their errors, keep the rows written so far, and say why in
 // LastError().
+//
+// The new database is built under a temporary name of its own beside
+// bexo.mdb and takes its place only when complete; it may grow to at most
+// kDatabaseSizeFactor times the source's bytes (the KML file, or the .dbf)
+// plus kDatabaseSizeMargin. An import that passes that, or finds the disk
+// full, or the memory short, is refused whole: the temporary goes and the
+// open database stays as it was, as it does when the new one cannot take
+// its place.
 #pragma once
 
 #include <array>
@@ -45,6 +53,8 @@ namespace altimar::data {
 inline constexpr int kMaxAttr = 100;  // rows of AttrDef and RecordAttr
 inline constexpr int kAttrDefColumns = 6;
 inline constexpr int kFixedKmlColumns = 7;
+inline constexpr std::uint64_t kDatabaseSizeFactor = 4;
+inline constexpr std::uint64_t kDatabaseSizeMargin = std::uint64_t{64} << 20;
 
 // What the importers report to the workspace form.
 struct ImportView {
@@ -127,21 +137,32 @@ class AttributeDatabase {
   win::Desktop& desktop() { return desktop_; }
 
  private:
-  // A database built beside the open one (bexo.mdb.new), with its Feature
-  // table open for filling, until it takes the open one's place.
+  // A database built beside the open one under a temporary name, with its
+  // Feature table open for filling, until it takes the open one's place;
+  // removed on every other way out.
   struct Building {
     std::string path;
     std::unique_ptr<dao::Database> db;
     std::unique_ptr<dao::Recordset> features;
+    Building() = default;
+    Building(Building&&) = default;
+    Building& operator=(Building&&) = default;
+    ~Building();
   };
-  // Makes the database with create(path) and opens it; on failure removes it
-  // and lets the error go on.
-  Building StartBuilding(const std::function<void(const std::string&)>& create);
-  // Closes it and puts it in the open database's place.
+  // Makes the database with create(path) and opens it, limited in size by
+  // the source's bytes; on failure removes it and lets the error go on.
+  Building StartBuilding(const std::function<void(const std::string&)>& create,
+                         const std::string& sourcePath);
+  // Closes it and puts it in the open database's place. When that fails the
+  // open database stays as it was and DaoError says why.
   void FinishBuilding(Building& b);
   // Closes it and removes it: the open database stays.
   void DiscardBuilding(Building& b);
   static void CloseBuilding(Building& b);
+  // The columns are those of the database open (after a discarded build).
+  void KeepOpenColumns();
+  // Why a build ran out of room, as a sentence about the source.
+  std::string NoRoomMessage(const dao::DatabaseFull& e, const std::string& sourcePath) const;
   void SetPointer(int shape);
   void RenameCollidingColumns(const std::vector<std::string>& taken);
   void AppendLog(const std::string& text);

@@ -161,6 +161,9 @@ void ContentHandlerImpl::WriteGeometry(const PendingGeometry& geometry) {
   try {
     WriteFeatureRow(*target_, PmName);
     ++rows;
+  } catch (const dao::DatabaseFull& e) {
+    noRoom = std::make_shared<dao::DatabaseFull>(e);
+    Fail(e.what());
   } catch (const dao::DaoError& e) {
     Fail(std::string("a row could not be written: ") + e.what());
   }

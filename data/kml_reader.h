@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ class ShapeLibrary;
 }
 namespace altimar::dao {
 class Recordset;
+class DatabaseFull;
 }
 
 namespace altimar::data {
@@ -69,6 +71,9 @@ class ContentHandlerImpl : public sax::ContentHandler {
   std::int64_t features = 0, rows = 0;
   bool tooManyColumns = false;  // a declaration found no free row: the pass stopped
   std::string failure;          // why the pass stopped early, when it did
+  // The database found no room for a row (the disk or its size limit): the
+  // pass stopped and the whole import is refused.
+  std::shared_ptr<dao::DatabaseFull> noRoom;
 
  private:
   struct PendingGeometry {

@@ -5,7 +5,9 @@
 // in the shapefile library and the export's target.
 #include <cctype>
 #include <filesystem>
+#include <new>
 
+#include "platform/runtime/folder_lock.h"
 #include "platform/shapefile/shape_library.h"
 #include "platform/shapefile/shp_reader.h"
 #include "workspace/field_info.h"
@@ -158,6 +160,12 @@ bool FrmQuarlin::OpenCommand() {
   // open source as it was.
   const std::string ext = ExtensionOf(path);
   if (ext == "shp" || ext == "kml" || ext == "gml") {
+    // One program at a time rebuilds the folder's database and documents.
+    const runtime::FolderLock lock(m_.programDir);
+    if (!lock.held()) {
+      desktop().MessageBoxA(0, lock.error() + ": " + path + " is not opened.", "Altimar", MB_OK);
+      return m_.source.OpenFileType != kNoSource;
+    }
     // The search window reads the columns the open replaces: it closes.
     if (m_.frmFastSelect.loaded()) m_.frmFastSelect.Unload();
     const OpenSnapshot before = TakeSnapshot();
@@ -179,6 +187,11 @@ bool FrmQuarlin::OpenCommand() {
       // The source is open; only the globe could not show it.
       opened = true;
       if (loaded()) ReportGlobeFailure(e);
+    } catch (const std::bad_alloc&) {
+      opened = false;
+      if (loaded())
+        OpenFailed(before, "There is not enough memory to open " + path +
+                               "; the source open before is kept.");
     }
     // An import lets events through: the program may have ended meanwhile.
     if (!loaded()) return false;
@@ -341,6 +354,11 @@ void FrmQuarlin::Command8_Click() {
   if (m_.source.OpenFileType != kShapefile) {
     desktop().MessageBoxA(0, "Open a shapefile first: only a shapefile is exported to KML.",
                           "Altimar", MB_OK);
+    return;
+  }
+  const runtime::FolderLock lock(m_.programDir);
+  if (!lock.held()) {
+    desktop().MessageBoxA(0, lock.error() + ": nothing is exported.", "Altimar", MB_OK);
     return;
   }
   BusyButtons buttons(*this, busy_);

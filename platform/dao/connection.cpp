@@ -6,10 +6,32 @@ namespace {
 [[noreturn]] void Throw(std::string_view operation, const char* message) {
   throw DaoError(std::string(operation) + ": " + (message ? message : "unknown SQLite error"));
 }
+
+// A write that found no room says whether the disk or the set limit was full.
+[[noreturn]] void ThrowFor(sqlite3* db, std::string_view operation, const char* message) {
+  if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_FULL) {
+    sqlite3_int64 pages = 0, limit = 0;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT (SELECT page_count FROM pragma_page_count), "
+                               "(SELECT max_page_count FROM pragma_max_page_count)",
+                           -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+      pages = sqlite3_column_int64(s, 0);
+      limit = sqlite3_column_int64(s, 1);
+    }
+    sqlite3_finalize(s);
+    const bool limitReached = limit > 0 && pages + 1 >= limit;
+    throw DatabaseFull(std::string(operation) + ": " +
+                           (limitReached ? "the database reached its size limit"
+                                         : "the disk is full"),
+                       limitReached);
+  }
+  Throw(operation, message);
+}
 }  // namespace
 
 Connection::Connection(const std::string& path, int flags, std::string_view operation) {
-  const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
@@ -39,14 +61,16 @@ void Connection::Exec(const std::string& sql, std::string_view operation) {
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
     const std::string text = message ? message : sqlite3_errmsg(db_);
     sqlite3_free(message);
-    Throw(operation, text.c_str());
+    ThrowFor(db_, operation, text.c_str());
   }
 }
 
 std::int64_t Connection::LastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
 std::int64_t Connection::Changes() const { return sqlite3_changes64(db_); }
 bool Connection::Autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
-void Connection::Fail(std::string_view operation) const { Throw(operation, sqlite3_errmsg(db_)); }
+void Connection::Fail(std::string_view operation) const {
+  ThrowFor(db_, operation, sqlite3_errmsg(db_));
+}
 
 StatementUse::~StatementUse() {
   sqlite3_reset(s_);
@@ -77,7 +101,7 @@ bool StatementUse::Step() {
   const int rc = sqlite3_step(s_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  Throw(operation_, sqlite3_errmsg(sqlite3_db_handle(s_)));
+  ThrowFor(sqlite3_db_handle(s_), operation_, sqlite3_errmsg(sqlite3_db_handle(s_)));
 }
 
 Value StatementUse::Column(int column) const {

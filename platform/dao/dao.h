@@ -54,6 +54,18 @@ class DaoError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A write that found no room: the disk is full, or the file reached the
+// size set with SetMaxSize (limitReached() tells which).
+class DatabaseFull : public DaoError {
+ public:
+  DatabaseFull(const std::string& message, bool limitReached)
+      : DaoError(message), limitReached_(limitReached) {}
+  bool limitReached() const { return limitReached_; }
+
+ private:
+  bool limitReached_;
+};
+
 // DAO's field types (the numbers are DAO's own DataTypeEnum values).
 enum class DataType : int {
   Boolean = 1,  // stored as 0 or -1; reads back as integer -1 / 0
@@ -105,6 +117,7 @@ class Recordset;
 class Database {
  public:
   // Creates a new database file; fails when a file exists at the path.
+  // Neither this nor OpenDatabase opens a symbolic link.
   static std::unique_ptr<Database> CreateDatabase(const std::string& path);
   // Opens an existing database file for reading and writing.
   static std::unique_ptr<Database> OpenDatabase(const std::string& path);
@@ -129,6 +142,10 @@ class Database {
   void CommitTrans();
   void Rollback();
   bool InTransaction() const;
+
+  // The file may grow to at most about `bytes` (whole pages); a write past
+  // it throws DatabaseFull with limitReached() true.
+  void SetMaxSize(std::uint64_t bytes);
 
   // Closes the file. A transaction still open is rolled back; recordsets
   // still open are closed with it (their later calls throw DaoError, their

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -172,6 +173,15 @@ void Database::Rollback() {
   impl_->builtIndexes.clear();
   impl_->LoadTables();
   impl_->ChangedAll();
+}
+
+void Database::SetMaxSize(std::uint64_t bytes) {
+  Connection& connection = impl_->Open("SetMaxSize");
+  sqlite3_stmt* s = connection.Prepare("PRAGMA page_size", "SetMaxSize");
+  StatementUse use(s, "SetMaxSize");
+  const std::int64_t page = use.Step() ? std::max<std::int64_t>(use.Int(0), 512) : 4096;
+  const std::uint64_t pages = std::max<std::uint64_t>(bytes / static_cast<std::uint64_t>(page), 1);
+  connection.Exec("PRAGMA max_page_count=" + std::to_string(pages), "SetMaxSize");
 }
 
 bool Database::InTransaction() const { return impl_->connection && impl_->transactionDepth > 0; }

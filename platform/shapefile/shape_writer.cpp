@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "platform/shapefile/private_file_hooks.h"
 #include "platform/shapefile/shapelib_errors.h"
 
 namespace altimar::shapefile {
@@ -46,16 +47,26 @@ bool ShapeWriter::Create(const std::string& base, int type, std::string& error) 
     error = "a new shapefile is of type point, polyline or polygon";
     return false;
   }
+  // Shapelib creates the files as temporaries of our own, which then take
+  // their names: nothing already at a name (a link, say) is opened.
+  PrivateFileHooks files;
+  PrivateFileHooks::Use use(files);
   ShapelibErrors errors;
-  SHPHandle shp = SHPCreateLL(base.c_str(), type, errors.hooks());
+  const auto why = [&] { return files.error().empty() ? errors.Describe() : ": " + files.error(); };
+  SHPHandle shp = SHPCreateLL(base.c_str(), type, files.hooks());
   if (!shp) {
-    error = "cannot create '" + base + ".shp'" + errors.Describe();
+    error = "cannot create '" + base + ".shp'" + why();
     return false;
   }
-  DBFHandle dbf = DBFCreateLL((base + ".dbf").c_str(), "UTF-8", errors.hooks());
+  DBFHandle dbf = DBFCreateLL((base + ".dbf").c_str(), "UTF-8", files.hooks());
   if (!dbf || DBFAddField(dbf, "FID", FTInteger, 10, 0) < 0) {
-    error = "cannot create '" + base + ".dbf'" + errors.Describe();
+    error = "cannot create '" + base + ".dbf'" + why();
     if (dbf) DBFClose(dbf);
+    SHPClose(shp);
+    return false;
+  }
+  if (!files.Place(error)) {
+    DBFClose(dbf);
     SHPClose(shp);
     return false;
   }
