@@ -2,13 +2,14 @@
 // record for the attribute database. dBASE III tables (version byte 0x03, or
 // 0x83 with a memo file) with fixed-length records.
 //
-// The file is untrusted: lengths are read unsigned and checked against each
-// other before any record is read, the field list ends at the 0x0D
-// terminator, and a record the file does not hold whole reads as empty
-// values. Texts are turned into UTF-8 from the table's code page (a .cpg
-// file beside it, else its language byte, else Windows-1252; control bytes,
-// NUL padding included, become blanks). Numeric texts
-// are kept as written ("47.000000" stays so; the database reads the number).
+// The file is read through the program's one dBASE reading
+// (shapefile::DbfFile), which checks every length against the file and
+// decides the record count, so the attribute database sees the records the
+// export and browsing see: a record past that count, or a deleted one,
+// reads as empty values. Texts are turned into UTF-8 from the table's code
+// page (a .cpg file beside it, else its language byte, else Windows-1252;
+// control bytes, NUL padding included, become blanks). Numeric texts are
+// kept as written ("47.000000" stays so; the database reads the number).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shapefile/dbf_file.h"
 #include "platform/shapefile/text_encoding.h"
 #include "platform/win/desktop.h"
 
@@ -47,10 +49,10 @@ class DbfReader {
   DbfReader(const DbfReader&) = delete;
   DbfReader& operator=(const DbfReader&) = delete;
 
-  // Opens the table; the file number (1) or -1. A file that is not a dBASE
-  // III table gets the message "This is not a DBF file & " and its version
-  // byte; a damaged one a message naming what is wrong; an empty path, or a
-  // file that cannot be opened, -1 (LastError tells why).
+  // Opens the table; the file number (1) or -1, with LastError naming the
+  // file and the reason: a file that is not a dBASE III table "This is not a
+  // DBF file & " and what the file is, a damaged one what is wrong. The
+  // caller tells the user (once).
   int OpenDbf(const std::string& path);
   // Reads record n (from 0) into values, one per field (index 0 is field 1).
   // The number of fields read; 0 for a deleted record, a record past the
@@ -59,6 +61,11 @@ class DbfReader {
   int ReadDbfRecord(int file, std::int64_t n, std::vector<std::string>& values);
   int CloseDbf(int file);
 
+  // What does not agree in the open table (its record count, an unread
+  // .cpg); empty when all does.
+  const std::string& Note() const { return file_.note(); }
+  std::int64_t RecordCount() const { return file_.recordCount(); }
+
   DbfHeaderRecord DbfHeader;
   int DbfFieldCount = 0;
   std::vector<DbfFieldRecord> DbfFields;  // index 0 is field 1
@@ -66,17 +73,10 @@ class DbfReader {
   const std::string& LastError() const { return lastError_; }
 
  private:
-  int Refuse(const std::string& message, bool show);
-  // Points at size bytes from offset through a read-ahead buffer; null
-  // when the file does not hold them all.
-  const char* BytesAt(std::uint64_t offset, std::size_t size);
+  int Refuse(const std::string& message);
 
   win::Desktop& desktop_;
-  int fd_ = -1;
-  std::uint64_t fileSize_ = 0;
-  std::vector<char> buffer_;
-  std::uint64_t bufferStart_ = 0;
-  std::size_t bufferLength_ = 0;
+  shapefile::DbfFile file_;
   std::unique_ptr<shapefile::TextDecoder> decoder_;
   std::string lastError_;
 };

@@ -1,16 +1,12 @@
 #include "platform/shapefile/dbf_table.h"
 
-#include <shapefil.h>
-
+#include <algorithm>
 #include <string_view>
 
-#include "platform/shapefile/shapelib_errors.h"
 #include "platform/shapefile/shp_reader.h"
 
 namespace altimar::shapefile {
 namespace {
-
-DBFHandle H(void* h) { return static_cast<DBFHandle>(h); }
 
 std::string_view Trim(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n'; };
@@ -21,15 +17,6 @@ std::string_view Trim(std::string_view s) {
 
 
 }  // namespace
-
-std::string CpgText(const std::string& dbfPath) {
-  const std::string cpg = SiblingFile(ShapefileBase(dbfPath), "cpg");
-  std::string bytes, error;
-  if (!FileExists(cpg) || !ReadWholeFile(cpg, bytes, error)) return {};
-  bytes = bytes.substr(0, std::min<std::size_t>(bytes.find_first_of("\r\n"), 64));
-  return std::string(Trim(bytes));
-}
-
 
 const char* FieldTypeWord(char type, int decimals) {
   switch (type) {
@@ -44,41 +31,22 @@ DbfTable::DbfTable() : decoder_(std::make_unique<TextDecoder>()) {}
 DbfTable::~DbfTable() { Close(); }
 
 void DbfTable::Close() {
-  if (handle_) DBFClose(H(handle_));
-  handle_ = nullptr;
-  path_.clear();
+  file_.Close();
   fields_.clear();
 }
 
-int DbfTable::recordCount() const { return handle_ ? DBFGetRecordCount(H(handle_)) : 0; }
+int DbfTable::recordCount() const {
+  // A table holds at most 2^31 - 1 rows that a shapefile could pair with.
+  return static_cast<int>(std::min<std::int64_t>(file_.recordCount(), 0x7FFFFFFF));
+}
 
 bool DbfTable::Open(const std::string& path, std::string& error) {
   Close();
-  if (!FileExists(path)) {
-    error = "cannot open '" + path + "': no such file";
-    return false;
-  }
-  ShapelibErrors errors;
-  DBFHandle h = DBFOpenLL(path.c_str(), "rb", errors.hooks());
-  if (!h) {
-    error = "cannot open '" + path + "' as a dBASE table" + errors.Describe();
-    return false;
-  }
-  handle_ = h;
-  path_ = path;
-  decoder_ = std::make_unique<TextDecoder>(CodePageName(CpgText(path), h->iLanguageDriver));
-  const int n = DBFGetFieldCount(h);
-  for (int i = 0; i < n; ++i) {
-    char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-    int width = 0, decimals = 0;
-    DBFGetFieldInfo(h, i, name, &width, &decimals);
-    DbfField f{{}, DBFGetNativeFieldType(h, i), width, decimals, h->panFieldOffset[i]};
-    if (f.offset < 1 || width < 0 || f.offset + width > h->nRecordLength) {
-      error = "'" + path + "': field " + std::to_string(i + 1) + " lies outside the record";
-      Close();
-      return false;
-    }
-    decoder_->Append(f.name, Trim(name));
+  if (!file_.Open(path, error)) return false;
+  decoder_ = std::make_unique<TextDecoder>(file_.codePage());
+  for (const DbfFieldLayout& layout : file_.fields()) {
+    DbfField f{{}, layout.type, layout.length, layout.decimals, static_cast<int>(layout.offset)};
+    decoder_->Append(f.name, Trim(layout.rawName));
     fields_.push_back(std::move(f));
   }
   return true;
@@ -140,10 +108,10 @@ void DbfTable::AppendValue(std::string& out, const DbfField& f, const char* reco
 
 bool DbfTable::ReadValues(int row, std::vector<std::string>& values) {
   values.clear();
-  if (!handle_ || row < 0 || row >= recordCount()) return false;
-  const char* record = DBFReadTuple(H(handle_), row);
+  const char* record = file_.Record(row);
   if (!record) return false;
   values.resize(fields_.size());
+  if (DbfFile::IsDeleted(record)) return true;  // a deleted record's values are empty
   for (std::size_t i = 0; i < fields_.size(); ++i) AppendValue(values[i], fields_[i], record);
   return true;
 }

@@ -1,5 +1,5 @@
-// A dBASE table read through shapelib (DBFOpen "rb"), giving field values as
-// clean UTF-8 text:
+// A dBASE table read through the program's one dBASE reading (dbf_file.h),
+// giving field values as clean UTF-8 text (a deleted record's all empty):
 //  - C and other types: the text decoded from the table's code page, trimmed;
 //  - N and F: the number as written, trimmed, with the zeros that end its
 //    decimals removed ("12.500000" -> "12.5", "3.000" -> "3");
@@ -12,13 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/shapefile/dbf_file.h"
 #include "platform/shapefile/text_encoding.h"
 
 namespace altimar::shapefile {
-
-// The code page a .cpg file beside the table names (its first line,
-// trimmed); "" when there is none.
-std::string CpgText(const std::string& dbfPath);
 
 struct DbfField {
   std::string name;  // UTF-8
@@ -37,9 +34,11 @@ class DbfTable {
 
   bool Open(const std::string& path, std::string& error);
   void Close();
-  bool isOpen() const { return handle_ != nullptr; }
-  const std::string& path() const { return path_; }
+  bool isOpen() const { return file_.isOpen(); }
+  const std::string& path() const { return file_.path(); }
   int recordCount() const;
+  // What does not agree in the table (DbfFile::note).
+  const std::string& note() const { return file_.note(); }
   const std::vector<DbfField>& fields() const { return fields_; }
   const std::string& codePage() const { return decoder_->codePage(); }
 
@@ -57,8 +56,7 @@ class DbfTable {
  private:
   void AppendValue(std::string& out, const DbfField& f, const char* raw);
 
-  void* handle_ = nullptr;  // DBFHandle
-  std::string path_;
+  DbfFile file_;
   std::vector<DbfField> fields_;
   std::unique_ptr<TextDecoder> decoder_;
 };

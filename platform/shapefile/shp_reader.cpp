@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 #include <algorithm>
 #include <cctype>
@@ -148,36 +149,43 @@ std::string SiblingFile(const std::string& base, const char* lowerExt) {
   return FileExists(upper) ? upper : lower;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-  bytes.clear();
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "cannot open '" + path + "': " + (errno ? std::strerror(errno) : "not a regular file");
-    return false;
-  }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = "cannot open '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  bytes.resize(static_cast<std::size_t>(st.st_size));
-  const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
-  const bool bad = std::ferror(f) != 0;
-  std::fclose(f);
-  bytes.resize(got);
-  if (bad) {
-    error = "cannot read '" + path + "'";
-    return false;
-  }
-  return true;
-}
+namespace {
 
-bool ParseShapefile(std::string_view shp, std::string_view shx, ShapeSet& out, std::string& error,
+// What a read found, told in one note.
+struct ReadReport {
+  std::int64_t expected = -1;  // the records the .shx lists, when there is one
+  std::string cutShort;        // ".shp" or ".shx": the file that ends too soon
+  std::uint64_t cutAt = 0;     // its length
+  std::uint64_t damagedAt = 0; // where walking the .shp met a record that is none
+  std::string Note(const ShapeSet& set) const {
+    const std::int64_t read = set.size() - set.damagedCount();
+    std::string note;
+    if (!cutShort.empty() || damagedAt > 0) {
+      note = "read " + std::to_string(read);
+      if (expected >= 0) note += " of " + std::to_string(expected);
+      note += " records (the " + (cutShort.empty() ? std::string(".shp") : cutShort) + " is " +
+              (cutShort.empty() ? "damaged" : "cut short") + " at byte " +
+              std::to_string(cutShort.empty() ? damagedAt : cutAt) + ")";
+    }
+    if (set.damagedCount() > 0) {
+      if (!note.empty()) note += "; ";
+      note += std::to_string(set.damagedCount()) + " damaged records left out";
+    }
+    return note;
+  }
+};
+
+// The smallest record: its 8-byte header and a shape type.
+constexpr std::uint64_t kMinRecord = 12;
+
+}  // namespace
+
+bool ParseShapefile(ByteSource& shp, ByteSource* shx, ShapeSet& out, std::string& error,
                     std::string& note) {
   out.Clear();
   note.clear();
-  const auto* s = reinterpret_cast<const unsigned char*>(shp.data());
-  if (shp.size() < kHeaderSize) {
+  const unsigned char* s = shp.At(0, kHeaderSize);
+  if (!s) {
     error = "the .shp is shorter than its 100-byte header";
     return false;
   }
@@ -191,53 +199,105 @@ bool ParseShapefile(std::string_view shp, std::string_view shx, ShapeSet& out, s
     return false;
   }
   out.setFileType(fileType);
+  // The header gives the file's length in 16-bit words: bytes past it are
+  // not records, and a shorter file was cut.
+  const std::uint64_t declared = 2 * std::uint64_t{Be32(s + 24)};
+  const bool shpCut = declared > shp.size();
+  const std::uint64_t end = declared >= kHeaderSize ? std::min(declared, shp.size()) : shp.size();
+  ReadReport report;
 
-  const auto* x = reinterpret_cast<const unsigned char*>(shx.data());
-  const bool useIndex = shx.size() >= kHeaderSize && BeInt(x) == kFileCode;
-  // The headers give the files' lengths in 16-bit words: shorter files were cut.
-  bool cut = 2 * std::uint64_t{Be32(s + 24)} > shp.size() ||
-             (useIndex && 2 * std::uint64_t{Be32(x + 24)} > shx.size());
+  const unsigned char* x = shx ? shx->At(0, kHeaderSize) : nullptr;
+  const bool useIndex = x != nullptr && BeInt(x) == kFileCode;
   if (useIndex) {
-    const std::size_t entries = (shx.size() - kHeaderSize) / 8;
-    out.Reserve(entries, 0);
-    for (std::size_t i = 0; i < entries; ++i) {
-      const std::uint64_t offset = 2 * std::uint64_t{Be32(x + kHeaderSize + 8 * i)};
-      const std::uint64_t length = 2 * std::uint64_t{Be32(x + kHeaderSize + 8 * i + 4)};
-      if (offset < kHeaderSize || offset + 8 + length > shp.size()) {
-        cut = true;
+    const std::uint64_t shxDeclared = 2 * std::uint64_t{Be32(x + 24)};
+    const std::uint64_t held = (shx->size() - kHeaderSize) / 8;
+    std::uint64_t listed = held;
+    if (shxDeclared >= kHeaderSize && (shxDeclared - kHeaderSize) / 8 < listed)
+      listed = (shxDeclared - kHeaderSize) / 8;  // bytes past the index's length are not entries
+    report.expected = static_cast<std::int64_t>(
+        shxDeclared >= kHeaderSize ? (shxDeclared - kHeaderSize) / 8 : held);
+    if (shxDeclared > shx->size()) {
+      report.cutShort = ".shx";
+      report.cutAt = shx->size();
+    }
+    // No more records than the .shp can hold by its size.
+    const std::uint64_t room = end > kHeaderSize ? (end - kHeaderSize) / kMinRecord : 0;
+    // (One more to find where a .shp cut short ends.)
+    const std::uint64_t entries = std::min(listed, room + 1);
+    out.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entries, room)), 0);
+    for (std::uint64_t i = 0; i < entries; ++i) {
+      const unsigned char* e = shx->At(kHeaderSize + 8 * i, 8);
+      if (!e) break;
+      const std::uint64_t offset = 2 * std::uint64_t{Be32(e)};
+      const std::uint64_t length = 2 * std::uint64_t{Be32(e + 4)};
+      if (shpCut && offset + 8 + length > shp.size() && offset >= kHeaderSize) {
+        // This record and those after it lie past where the .shp was cut.
+        report.cutShort = ".shp";
+        report.cutAt = shp.size();
         break;
       }
-      if (!ParseRecord(s + offset + 8, length, fileType, out)) out.AppendNull(true);
+      const unsigned char* r =
+          offset < kHeaderSize || offset + 8 + length > end ? nullptr : shp.At(offset + 8, length);
+      if (!r || !ParseRecord(r, length, fileType, out)) out.AppendNull(true);
     }
   } else {
     std::uint64_t offset = kHeaderSize;
-    while (offset + 8 <= shp.size()) {
-      const std::uint64_t length = 2 * std::uint64_t{Be32(s + offset + 4)};
-      if (offset + 8 + length > shp.size()) {
-        cut = true;
+    while (offset + 8 <= end) {
+      const unsigned char* h = shp.At(offset, 8);
+      const std::uint64_t length = h ? 2 * std::uint64_t{Be32(h + 4)} : 0;
+      if (offset + 8 + length > end) {
+        if (shpCut) {
+          report.cutShort = ".shp";
+          report.cutAt = shp.size();
+        } else {
+          report.damagedAt = offset;
+        }
         break;
       }
-      if (!ParseRecord(s + offset + 8, length, fileType, out)) out.AppendNull(true);
+      // A record too short for a shape type is none: what follows cannot be
+      // trusted to start a record.
+      const unsigned char* r = length >= 4 ? shp.At(offset + 8, length) : nullptr;
+      if (!r) {
+        report.damagedAt = offset;
+        break;
+      }
+      if (!ParseRecord(r, length, fileType, out)) out.AppendNull(true);
       offset += 8 + length;
     }
-    if (offset != shp.size()) cut = true;
+    if (report.cutShort.empty() && report.damagedAt == 0 && offset != end) {
+      report.cutShort = ".shp";
+      report.cutAt = shp.size();
+    }
   }
-  if (cut) note = "the file is cut short: only its first " + std::to_string(out.size()) + " records are read";
-  if (out.damagedCount() > 0) {
-    if (!note.empty()) note += "; ";
-    note += std::to_string(out.damagedCount()) + " damaged records are read as null shapes";
+  if (shpCut && report.cutShort.empty()) {
+    report.cutShort = ".shp";
+    report.cutAt = shp.size();
   }
+  note = report.Note(out);
   return true;
 }
 
+bool ParseShapefile(std::string_view shp, std::string_view shx, ShapeSet& out, std::string& error,
+                    std::string& note) {
+  MemoryBytes shpBytes(shp), shxBytes(shx);
+  return ParseShapefile(shpBytes, shx.empty() ? nullptr : &shxBytes, out, error, note);
+}
+
 bool LoadShapefile(const std::string& base, ShapeSet& out, std::string& error, std::string& note) {
-  std::string shp, shx, ignored;
   const std::string shpPath = SiblingFile(base, "shp");
-  if (!ReadWholeFile(shpPath, shp, error)) return false;
+  FileBytes shp, shx;
+  if (!shp.Open(shpPath, error)) return false;
   const std::string shxPath = SiblingFile(base, "shx");
-  if (FileExists(shxPath)) ReadWholeFile(shxPath, shx, ignored);  // unreadable: walk the .shp
-  if (!ParseShapefile(shp, shx, out, error, note)) {
-    error = "'" + shpPath + "': " + error;
+  std::string ignored;
+  if (FileExists(shxPath)) shx.Open(shxPath, ignored);  // unreadable: walk the .shp
+  try {
+    if (!ParseShapefile(shp, shx.isOpen() ? &shx : nullptr, out, error, note)) {
+      error = "'" + shpPath + "': " + error;
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    out.Clear();
+    error = "'" + shpPath + "': there is not enough memory to read it";
     return false;
   }
   return true;

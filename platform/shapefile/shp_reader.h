@@ -2,12 +2,13 @@
 // is ours rather than shapelib's SHPReadObject so that the .shx is optional
 // and every count and offset of a hostile file is checked against the bytes
 // actually there:
-//  - with a .shx, its entries give the records; reading stops at the first
-//    entry that points past the end of the .shp (a file cut short keeps its
-//    readable prefix);
+//  - with a .shx, its entries give the records; when the .shp is cut short,
+//    reading stops at the first entry that points past its end (the
+//    readable prefix stays); an entry that points outside an uncut .shp is
+//    a damaged record;
 //  - without a .shx (or with one that is not a shapefile index), the records
 //    are found by walking the .shp from its header, up to the first record
-//    that does not fit;
+//    that does not fit or is too short to hold a shape type;
 //  - a record that fits but is malformed (negative or oversized counts, part
 //    starts out of order, a coordinate that is not finite, a type other than
 //    the file's) becomes a null record, so FIDs stay those of the file.
@@ -16,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/shapefile/byte_source.h"
 #include "platform/shapefile/shape_set.h"
 
 namespace altimar::shapefile {
@@ -27,16 +29,21 @@ std::string ShapefileBase(const std::string& path);
 std::string SiblingFile(const std::string& base, const char* lowerExt);
 bool FileExists(const std::string& path);
 
-// Parses shapefile bytes; `shx` may be empty (no index). On failure returns
-// false and says why in `error`; on success `note` tells about records left
-// out or damaged (empty when the file was whole).
+// Parses a shapefile; `shx` may be null (no index). Only the bytes within
+// the length the .shp header gives are records, and there are never more
+// records than the .shp can hold by its size, so a sparse or padded file
+// costs nothing. On failure returns false and says why in `error`; on
+// success `note` tells what was not read ("read 12 of 100 records (the .shp
+// is cut short at byte 2036)", "2 damaged records left out"), empty when
+// the file was whole.
+bool ParseShapefile(ByteSource& shp, ByteSource* shx, ShapeSet& out, std::string& error,
+                    std::string& note);
+// The same over bytes in memory; an empty `shx` is no index.
 bool ParseShapefile(std::string_view shp, std::string_view shx, ShapeSet& out, std::string& error,
                     std::string& note);
 
-// Reads base.shp and, when present, base.shx, then parses them.
+// Reads base.shp and, when present, base.shx, then parses them. Out of
+// memory is a refusal with a message.
 bool LoadShapefile(const std::string& base, ShapeSet& out, std::string& error, std::string& note);
-
-// Reads a whole file; false with the reason in `error`.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 
 }  // namespace altimar::shapefile

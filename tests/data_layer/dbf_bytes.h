@@ -25,6 +25,7 @@ struct DbfBytes {
   std::vector<std::string> records;
   int headerLength = -1;  // -1: 32 * (fields + 1) + 1
   int recordLength = -1;  // -1: 1 + the field lengths
+  std::int64_t recordCount = -1;  // -1: the records given
 
   std::string Bytes() const {
     const int hl = headerLength >= 0 ? headerLength : 32 * static_cast<int>(fields.size() + 1) + 1;
@@ -34,7 +35,7 @@ struct DbfBytes {
     std::string out(32, '\0');
     out[0] = static_cast<char>(version);
     out[1] = 126, out[2] = 1, out[3] = 1;
-    const auto n = static_cast<std::uint32_t>(records.size());
+    const auto n = static_cast<std::uint32_t>(recordCount >= 0 ? recordCount : records.size());
     for (int k = 0; k < 4; ++k) out[4 + k] = static_cast<char>((n >> (8 * k)) & 0xFF);
     out[8] = static_cast<char>(hl & 0xFF), out[9] = static_cast<char>((hl >> 8) & 0xFF);
     out[10] = static_cast<char>(rl & 0xFF), out[11] = static_cast<char>((rl >> 8) & 0xFF);

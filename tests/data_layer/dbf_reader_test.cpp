@@ -23,9 +23,6 @@ class DbfReaderTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
-  std::string LastBox() const {
-    return desktop.MessageBoxLog().empty() ? "" : desktop.MessageBoxLog().back().text;
-  }
 
   fs::path dir;
   win::Desktop desktop{win::Clock::Kind::Virtual};
@@ -85,15 +82,31 @@ TEST_F(DbfReaderTest, TablesThatLieAboutTheirLengthsAreRefusedWithAMessage) {
   t.recordLength = 100;  // the fields need 401
   t.Write(Path("fields.dbf"));
   EXPECT_EQ(dbf.OpenDbf(Path("fields.dbf")), -1);
-  EXPECT_NE(LastBox().find("its fields take 401 bytes of a record of 100"), std::string::npos)
-      << LastBox();
+  EXPECT_NE(dbf.LastError().find("its fields take 401 bytes of a record of 100"), std::string::npos)
+      << dbf.LastError();
 
   t.recordLength = -1;
   t.headerLength = 60000;  // read unsigned: far past the end of the file
   t.Write(Path("header.dbf"));
   EXPECT_EQ(dbf.OpenDbf(Path("header.dbf")), -1);
-  EXPECT_NE(LastBox().find("header length 60000 does not fit the file"), std::string::npos)
-      << LastBox();
+  EXPECT_NE(dbf.LastError().find("the header length 60000 passes the end of the file"),
+            std::string::npos)
+      << dbf.LastError();
+  for (int length : {16, 32}) {
+    t.headerLength = length;
+    t.Write(Path("header.dbf"));
+    EXPECT_EQ(dbf.OpenDbf(Path("header.dbf")), -1);
+    EXPECT_NE(dbf.LastError().find("the header length " + std::to_string(length) + " is shorter"),
+              std::string::npos)
+        << dbf.LastError();
+  }
+  t.headerLength = -1;
+  t.recordLength = 0;
+  t.Write(Path("record.dbf"));
+  EXPECT_EQ(dbf.OpenDbf(Path("record.dbf")), -1);
+  EXPECT_NE(dbf.LastError().find("'" + Path("record.dbf") + "' is damaged: the record length 0"),
+            std::string::npos)
+      << dbf.LastError();
 
   std::ofstream(Path("short.dbf"), std::ios::binary) << std::string("\x03\x01", 2);
   EXPECT_EQ(dbf.OpenDbf(Path("short.dbf")), -1);
@@ -102,9 +115,30 @@ TEST_F(DbfReaderTest, TablesThatLieAboutTheirLengthsAreRefusedWithAMessage) {
   for (int i = 0; i < 101; ++i) wide.fields.push_back({"F" + std::to_string(i), 'C', 1});
   wide.Write(Path("wide.dbf"));
   EXPECT_EQ(dbf.OpenDbf(Path("wide.dbf")), -1);
-  EXPECT_NE(LastBox().find("more than 100 fields"), std::string::npos) << LastBox();
-  EXPECT_EQ(LastBox().empty(), false);
-  EXPECT_EQ(desktop.MessageBoxLog().back().caption, "Altimar");
+  EXPECT_NE(dbf.LastError().find("has 101 fields, more than the 100"), std::string::npos)
+      << dbf.LastError();
+  EXPECT_TRUE(desktop.MessageBoxLog().empty()) << "the caller tells the user, once";
+}
+
+TEST_F(DbfReaderTest, TheRecordCountIsTheHeadersWhenTheFileHoldsItElseWhatTheFileHolds) {
+  DbfBytes t;
+  t.fields = {{"A", 'C', 3}};
+  t.records = {" one", " two", "*old", " fou"};
+  for (std::int64_t header : {std::int64_t{0}, std::int64_t{0x80000001}, std::int64_t{9}}) {
+    t.recordCount = header;
+    t.Write(Path("count.dbf"));
+    ASSERT_EQ(dbf.OpenDbf(Path("count.dbf")), 1) << header;
+    EXPECT_EQ(dbf.RecordCount(), 4) << header;
+    EXPECT_FALSE(dbf.Note().empty()) << header;
+    EXPECT_EQ(dbf.ReadDbfRecord(1, 3, values), 1) << header;
+    EXPECT_EQ(values[0], "fou");
+  }
+  t.recordCount = 2;  // fewer than the file holds: the header's count
+  t.Write(Path("count.dbf"));
+  ASSERT_EQ(dbf.OpenDbf(Path("count.dbf")), 1);
+  EXPECT_EQ(dbf.RecordCount(), 2);
+  EXPECT_EQ(dbf.Note(), "");
+  EXPECT_EQ(dbf.ReadDbfRecord(1, 2, values), 0);
 }
 
 TEST_F(DbfReaderTest, OtherFilesAreNotTables) {
@@ -113,7 +147,13 @@ TEST_F(DbfReaderTest, OtherFilesAreNotTables) {
   t.fields = {{"A", 'C', 1}};
   t.Write(Path("v.dbf"));
   EXPECT_EQ(dbf.OpenDbf(Path("v.dbf")), -1);
-  EXPECT_EQ(LastBox(), "This is not a DBF file & 0");
+  EXPECT_EQ(dbf.LastError(), "This is not a DBF file & '" + Path("v.dbf") +
+                                 "' is a Visual FoxPro table (version byte 0x30); only dBASE III "
+                                 "tables (version byte 0x03 or 0x83) are read.");
+  t.version = 0x04;
+  t.Write(Path("v.dbf"));
+  EXPECT_EQ(dbf.OpenDbf(Path("v.dbf")), -1);
+  EXPECT_NE(dbf.LastError().find("is a dBASE IV table (version byte 0x04)"), std::string::npos);
 
   const std::size_t boxes = desktop.MessageBoxLog().size();
   EXPECT_EQ(dbf.OpenDbf(""), -1);
