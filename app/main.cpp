@@ -8,6 +8,7 @@
 #include "app/terminal_progress.h"
 #include "app/window_front_end.h"
 #include "platform/runtime/partial_files.h"
+#include "platform/runtime/utf8_text.h"
 
 namespace {
 
@@ -142,11 +143,15 @@ int main(int argc, char** argv) {
     altimar::win::Desktop desktop(altimar::win::Clock::Kind::Virtual);
     desktop.SetQuietMessageBoxes(true);
     const auto result = altimar::app::RunOpenBatch(openOptions, desktop);
+    using altimar::runtime::PrintableText;
     if (result.exitCode != 0) {
-      std::cerr << "altimar open: " << result.error << '\n';
+      std::cerr << "altimar open: " << PrintableText(result.error) << '\n';
       return result.exitCode;
     }
-    std::cout << result.summary << '\n';
+    if (!result.warning.empty())
+      std::cerr << "altimar open: warning: " << PrintableText(openOptions.file) << ": "
+                << PrintableText(result.warning) << '\n';
+    std::cout << PrintableText(result.summary) << '\n';
     return 0;
   }
   if (run->parsed()) {
@@ -163,9 +168,9 @@ int main(int argc, char** argv) {
   auto result = altimar::app::RunContourBatch(options, desktop, &progress);
   progress.SetVisible(false);
   if (result.exitCode != 0) {
-    std::cerr << "altimar contour: " << result.error << '\n';
+    std::cerr << "altimar contour: " << altimar::runtime::PrintableText(result.error) << '\n';
     return result.exitCode;
   }
-  std::cout << result.summary << '\n';
+  std::cout << altimar::runtime::PrintableText(result.summary) << '\n';
   return 0;
 }

@@ -126,6 +126,10 @@ OpenBatchResult RunOpenBatch(const OpenOptions& o, win::Desktop& desktop) {
                   rows, program.rdb.AttrCount, db.c_str(), seconds);
   }
   r.summary = line;
+  if (!q.OpenWarning.empty()) {
+    r.warning = q.OpenWarning;
+    r.summary += " (" + q.OpenWarning + ")";
+  }
   if (o.screenshot) {
     desktop.DoEvents();
     if (auto err = desktop.SaveScreenPng(*o.screenshot); !err.empty())

@@ -23,6 +23,8 @@ struct OpenBatchResult {
   int exitCode = 0;
   std::string summary;
   std::string error;
+  // What the open could not read of a damaged file (the run still succeeds).
+  std::string warning;
   std::shared_ptr<earth::Globe> globe;
 };
 

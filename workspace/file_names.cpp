@@ -5,9 +5,10 @@
 namespace altimar::workspace {
 
 namespace {
-// Where the file name starts: after the last "/" or "\".
+// Where the file name starts: after the last "/" (a "\" is a character of
+// the name on this system: "back\slash.shp" is one file).
 std::size_t NameStart(const std::string& path) {
-  const std::size_t sep = path.find_last_of("/\\");
+  const std::size_t sep = path.find_last_of('/');
   return sep == std::string::npos ? 0 : sep + 1;
 }
 

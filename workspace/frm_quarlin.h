@@ -198,6 +198,10 @@ class FrmQuarlin : public forms::Form {
   bool SelectionShown = false, DeletedShown = false;  // selection documents shown in the globe
   // The chosen file, its extension and title, and where its KML export goes.
   std::string OpenFileName, OpenFileExt, OpenFileTitle, ExportKmlPath;
+  // What the last open could not read of its file ("read 12 of 100 records
+  // (the .shp is cut short at byte 2036)"), also shown in Text1; empty when
+  // the file was whole.
+  std::string OpenWarning;
   std::string ImportSeconds;  // how long the last attribute import took, as text
   // The comparison tool: 0 waiting for the first corner, 1 first corner
   // fixed, 2 rectangle complete, 3 cancelled. Its own, apart from the

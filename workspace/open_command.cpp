@@ -113,7 +113,8 @@ void FrmQuarlin::SetChosenFile(const std::string& path) {
   // A title that names one of the program's own documents would replace it.
   std::string lower = OpenFileTitle;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const bool own = lower == "contour" || lower == "quarlin_selected" ||
+  // An empty title (".shp") would make a hidden ".kml".
+  const bool own = lower.empty() || lower == "contour" || lower == "quarlin_selected" ||
                    lower == "quarlin_deleted" || lower == "test function - openkmlfile";
   ExportKmlPath = ProgramFile(m_.programDir, OpenFileTitle + (own ? "_export.kml" : ".kml"));
 }
@@ -170,6 +171,7 @@ bool FrmQuarlin::OpenCommand() {
     if (m_.frmFastSelect.loaded()) m_.frmFastSelect.Unload();
     const OpenSnapshot before = TakeSnapshot();
     SetChosenFile(path);
+    OpenWarning.clear();
     bool opened = false;
     try {
       if (ext == "shp") {
@@ -223,14 +225,20 @@ bool FrmQuarlin::OpenShapefile(const OpenSnapshot& before) {
                "The shapefile " + OpenFileName + " cannot be opened: " + shapes.LastError());
     return false;
   }
+  // What was not read of a damaged file is told with the summary.
+  const auto warn = [this](const std::string& note) {
+    if (!note.empty()) OpenWarning += (OpenWarning.empty() ? "" : "; ") + note;
+  };
+  warn(shapes.LastError());
   std::string typeName, description;
   int records = 0;
   const std::string dbfPath = shapefile::SiblingFile(source.OpenFileBase, "dbf");
   if (shapefile::FileExists(dbfPath)) {
     if (!shapes.SW_OpenDBFFile(dbfPath)) {
-      OpenFailed(before, "The table " + dbfPath + " cannot be opened: " + shapes.LastError());
+      OpenFailed(before, "The table of " + OpenFileName + " cannot be opened: " + shapes.LastError());
       return false;
     }
+    warn(shapes.LastError());
     shapes.SW_GetMetaInfoFromShpDBF(typeName, records, 1, description);
     description = CutAtNul(description);
     const FieldInfo fields = ParseFieldInfo(description, m_.rdb.AttrDef);
@@ -267,7 +275,8 @@ bool FrmQuarlin::OpenShapefile(const OpenSnapshot& before) {
     source.OpenFileType = kShapefile;
   }
   Text1.SetText("Shape Type:   " + source.ShapeTypeName + "\r\n" +
-                "Record Count: " + std::to_string(source.RecordCount) + "\r\n" + description);
+                "Record Count: " + std::to_string(source.RecordCount) + "\r\n" + description +
+                (OpenWarning.empty() ? "" : "Warning: " + OpenWarning + "\r\n"));
   if (m_.frmOpenOptions.chkConvert.Value == 1) ExportToKml();
   if (shapefile::FileExists(ExportKmlPath)) objGE->OpenKmlFile(ExportKmlPath, 1);
   return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace altimar::runtime {
@@ -11,5 +12,10 @@ namespace altimar::runtime {
 std::size_t Utf8Length(std::string_view text);
 // Its first n characters.
 std::string_view Utf8Prefix(std::string_view text, std::size_t n);
+
+// The text as it may go to a terminal: control characters (escape
+// sequences included) and bytes that are not UTF-8 become "\xNN", so a file
+// name cannot move the cursor or recolour the screen.
+std::string PrintableText(std::string_view text);
 
 }  // namespace altimar::runtime

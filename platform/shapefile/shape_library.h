@@ -51,7 +51,9 @@ class ShapeLibrary {
   // Closes the open shapefile and finishes the one being written.
   void SW_CloseShpFile();
 
-  // Opens a dBASE table read-only, closing the one open before.
+  // Opens a dBASE table read-only, closing the one open before. LastError()
+  // then tells what does not agree in it (its record count, an unread .cpg)
+  // even though the open succeeds.
   bool SW_OpenDBFFile(const std::string& dbfPath);
   void SW_CloseDBFFile();
 

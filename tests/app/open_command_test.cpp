@@ -467,11 +467,12 @@ TEST(FieldInfo, LinesToRowsWordsToColumns) {
   EXPECT_EQ(workspace::ParseFieldInfo("", def).count, 0);
 }
 
-TEST(FileNames, FoldersOfEitherSeparatorAndDotsInFolders) {
+TEST(FileNames, FoldersAreCutAtSlashesOnlyAndDotsInFoldersDoNotCount) {
   using namespace workspace;
-  EXPECT_EQ(StripExtension("C:\\data.v2\\roads"), "C:\\data.v2\\roads");
+  EXPECT_EQ(StripExtension("/data.v2/roads"), "/data.v2/roads");
   EXPECT_EQ(StripExtension("/data.v2/roads.shp"), "/data.v2/roads");
-  EXPECT_EQ(FileNameOf("C:\\a\\b.shp"), "b.shp");
+  EXPECT_EQ(FileNameOf("/a/back\\slash.shp"), "back\\slash.shp") << "a backslash is part of a name";
+  EXPECT_EQ(FileTitleOf("/a/back\\slash.shp"), "back\\slash");
   EXPECT_EQ(FileNameOf("/a/b.tar.gz"), "b.tar.gz");
   EXPECT_EQ(FileTitleOf("/a/b.tar.gz"), "b");
   EXPECT_EQ(ExtensionOf("/a/b.tar.gz"), "gz");
