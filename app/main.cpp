@@ -149,8 +149,7 @@ int main(int argc, char** argv) {
       return result.exitCode;
     }
     if (!result.warning.empty())
-      std::cerr << "altimar open: warning: " << PrintableText(openOptions.file) << ": "
-                << PrintableText(result.warning) << '\n';
+      std::cerr << "altimar open: warning: " << PrintableText(result.warning) << '\n';
     std::cout << PrintableText(result.summary) << '\n';
     return 0;
   }

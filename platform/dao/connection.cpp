@@ -1,26 +1,34 @@
 #include "platform/dao/connection.h"
 
+#include <sys/statvfs.h>
+
 namespace altimar::dao {
 
 namespace {
+// SQLite's own page limit when none is set.
+constexpr sqlite3_int64 kDefaultMaxPageCount = 1073741823;
+
 [[noreturn]] void Throw(std::string_view operation, const char* message) {
   throw DaoError(std::string(operation) + ": " + (message ? message : "unknown SQLite error"));
 }
 
-// A write that found no room says whether the disk or the set limit was full.
+// A write that found no room tells whether the disk or the size limit set
+// on the file was full: with room left on the disk, it was the limit.
 [[noreturn]] void ThrowFor(sqlite3* db, std::string_view operation, const char* message) {
   if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_FULL) {
-    sqlite3_int64 pages = 0, limit = 0;
+    sqlite3_int64 limit = 0;
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT (SELECT page_count FROM pragma_page_count), "
-                               "(SELECT max_page_count FROM pragma_max_page_count)",
-                           -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW) {
-      pages = sqlite3_column_int64(s, 0);
-      limit = sqlite3_column_int64(s, 1);
-    }
+    if (sqlite3_prepare_v2(db, "PRAGMA max_page_count", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+      limit = sqlite3_column_int64(s, 0);
     sqlite3_finalize(s);
-    const bool limitReached = limit > 0 && pages + 1 >= limit;
+    const char* file = sqlite3_db_filename(db, "main");
+    std::string folder = file ? file : "";
+    folder = folder.substr(0, folder.find_last_of('/') + 1);
+    struct statvfs disk {};
+    const bool diskHasRoom = ::statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 &&
+                             static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize >= (4u << 20);
+    const bool limitReached = limit > 0 && limit < kDefaultMaxPageCount && diskHasRoom;
     throw DatabaseFull(std::string(operation) + ": " +
                            (limitReached ? "the database reached its size limit"
                                          : "the disk is full"),

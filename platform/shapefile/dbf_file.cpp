@@ -130,10 +130,10 @@ bool DbfFile::Open(const std::string& path, std::string& error) {
   } else {
     recordCount_ = static_cast<std::int64_t>(held);
     if (headerRecordCount_ > 0)
-      AddNote("the table is cut short: it holds " + std::to_string(held) + " of the " +
+      AddNote("'" + path + "' is cut short: it holds " + std::to_string(held) + " of the " +
               std::to_string(headerRecordCount_) + " records its header counts");
     else if (held > 0)
-      AddNote("its header counts " + std::to_string(headerRecordCount_) +
+      AddNote("the header of '" + path + "' counts " + std::to_string(headerRecordCount_) +
               " records; the " + std::to_string(held) + " records the file holds are read");
   }
   std::string cpgProblem;

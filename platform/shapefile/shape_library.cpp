@@ -85,7 +85,7 @@ void ShapeLibrary::SW_CloseShpFile() {
 bool ShapeLibrary::SW_OpenDBFFile(const std::string& dbfPath) {
   std::string error;
   if (!table_.Open(dbfPath, error)) return Fail(error);
-  lastError_ = table_.note().empty() ? std::string() : "'" + dbfPath + "': " + table_.note();
+  lastError_ = table_.note();
   return true;
 }
 

@@ -232,7 +232,9 @@ TEST_F(KmlImportTest, HostileDocumentsEndInTheLogNeverInACrash) {
   ASSERT_TRUE(rdb->FeatureRs);
   EXPECT_EQ(rdb->FeatureRs->RecordCount(), 2);
   EXPECT_EQ(rdb->AttrCount, columns);
-  EXPECT_FALSE(std::filesystem::exists(rdb->DatabasePath() + ".new"));
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".altimar-"), std::string::npos)
+        << "a temporary database is left: " << e.path();
   EXPECT_EQ(pointers.back(), 0);
 
   // Coordinates that are no geometry of the file's type become null shapes.

@@ -29,8 +29,9 @@ inline std::string ShpData(const std::string& name) { return std::string(ALTIMAR
 // A fresh folder named after the running test, removed afterwards.
 class ScratchFolder {
  public:
-  ScratchFolder() {
-    path_ = FreshTestFolder("altimar_shp");
+  // A second folder in one test takes a prefix of its own.
+  explicit ScratchFolder(const std::string& prefix = "altimar_shp") {
+    path_ = FreshTestFolder(prefix);
   }
   ~ScratchFolder() { fs::remove_all(path_); }
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
