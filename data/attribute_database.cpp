@@ -69,8 +69,7 @@ AttributeDatabase::AttributeDatabase(win::Desktop& desktop, shapefile::ShapeLibr
       desktop_(desktop),
       shapes_(shapes),
       programDir_(std::move(programDir)),
-      view_(std::move(view)),
-      dbf_(desktop) {}
+      view_(std::move(view)) {}
 
 AttributeDatabase::~AttributeDatabase() {
   CloseAttributeDb();

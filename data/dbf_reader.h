@@ -19,7 +19,6 @@
 
 #include "platform/shapefile/dbf_file.h"
 #include "platform/shapefile/text_encoding.h"
-#include "platform/win/desktop.h"
 
 namespace altimar::data {
 
@@ -44,7 +43,7 @@ inline constexpr int kMaxDbfFields = 100;
 
 class DbfReader {
  public:
-  explicit DbfReader(win::Desktop& desktop) : desktop_(desktop) {}
+  DbfReader() = default;
   ~DbfReader();
   DbfReader(const DbfReader&) = delete;
   DbfReader& operator=(const DbfReader&) = delete;
@@ -75,7 +74,6 @@ class DbfReader {
  private:
   int Refuse(const std::string& message);
 
-  win::Desktop& desktop_;
   shapefile::DbfFile file_;
   std::unique_ptr<shapefile::TextDecoder> decoder_;
   std::string lastError_;

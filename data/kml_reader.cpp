@@ -156,7 +156,14 @@ void ContentHandlerImpl::WriteGeometry(const PendingGeometry& geometry) {
   }
   // A geometry the file's type cannot hold is written as a null shape, so
   // shape n and row n stay together.
+  const int before = shapes_.shapes().size();
   shapes_.SW_AddFeatureInShapeFile(geometry.coordinates);
+  if (shapes_.shapes().size() == before) {
+    // Not even a null shape was written (memory or disk ran short): shapes
+    // and rows would part.
+    Fail("the work shapefile " + workShapePath_ + " cannot be written: " + shapes_.LastError());
+    return;
+  }
   ++features;
   try {
     WriteFeatureRow(*target_, PmName);

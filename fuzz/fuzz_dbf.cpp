@@ -8,11 +8,9 @@
 #include "scratch_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static altimar::win::Desktop desktop{altimar::win::Clock::Kind::Virtual};
-  desktop.SetQuietMessageBoxes(true);
   const std::string path = altimar::fuzzing::ScratchFolder("dbf") + "/t.dbf";
   altimar::fuzzing::WriteBytes(path, data, size);
-  altimar::data::DbfReader dbf(desktop);
+  altimar::data::DbfReader dbf;
   std::vector<std::string> values;
   if (dbf.OpenDbf(path) == 1) {
     for (std::int64_t r = 0; r < 64; ++r) dbf.ReadDbfRecord(1, r, values);

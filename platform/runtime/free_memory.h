@@ -1,6 +1,8 @@
 // Hands memory the allocator keeps after frees back to the system.
 #pragma once
 
+#include <cstdint>
+
 namespace altimar::runtime {
 
 // Worth calling after work on several threads that allocated much and freed
@@ -8,5 +10,9 @@ namespace altimar::runtime {
 // other threads does not find it, so the two would add up. Does nothing
 // where the C library has no such call.
 void ReleaseFreeMemory();
+
+// The memory the system can give without swapping (MemAvailable), in bytes;
+// 0 when it cannot tell.
+std::uint64_t AvailableMemory();
 
 }  // namespace altimar::runtime

@@ -3,6 +3,8 @@
 #include <shapefil.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/shapefile/private_file_hooks.h"
 #include "platform/shapefile/shapelib_errors.h"
@@ -112,7 +114,8 @@ ShapeWriter::Written ShapeWriter::Append(const std::vector<Vertex>& vertices, st
   const int fid = SHPWriteObject(S(shp_), -1, o);
   SHPDestroyObject(o);
   if (fid < 0 || !DBFWriteIntegerAttribute(D(dbf_), fid, 0, fid)) {
-    error = "cannot write to '" + base_ + "'" + errors.Describe();
+    const std::string why = errors.Describe();
+    error = "cannot write to '" + base_ + "'" + (why.empty() ? ": " + std::string(std::strerror(errno)) : why);
     return w;
   }
   w.fid = fid;

@@ -1,5 +1,7 @@
 #include "platform/shapefile/shp_reader.h"
 
+#include "platform/runtime/free_memory.h"
+
 #include <sys/stat.h>
 
 #include <bit>
@@ -204,6 +206,15 @@ bool ParseShapefile(ByteSource& shp, ByteSource* shx, ShapeSet& out, std::string
   const std::uint64_t declared = 2 * std::uint64_t{Be32(s + 24)};
   const bool shpCut = declared > shp.size();
   const std::uint64_t end = declared >= kHeaderSize ? std::min(declared, shp.size()) : shp.size();
+  // The shapes take about 1.5 times the bytes of their records: refused
+  // here when the memory is not there, rather than part way through.
+  const std::uint64_t need = (end - kHeaderSize) / 2 * 3;
+  const std::uint64_t available = runtime::AvailableMemory();
+  if (available > 0 && need > available) {
+    error = "opening it needs about " + std::to_string(need >> 20) + " MB of memory; " +
+            std::to_string(available >> 20) + " MB are free";
+    return false;
+  }
   ReadReport report;
 
   const unsigned char* x = shx ? shx->At(0, kHeaderSize) : nullptr;

@@ -19,14 +19,12 @@ class DbfReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = FreshTestFolder("altimar_dbf");
-    desktop.SetQuietMessageBoxes(true);
   }
   void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
 
   fs::path dir;
-  win::Desktop desktop{win::Clock::Kind::Virtual};
-  DbfReader dbf{desktop};
+  DbfReader dbf;
   std::vector<std::string> values;
 };
 
@@ -117,7 +115,6 @@ TEST_F(DbfReaderTest, TablesThatLieAboutTheirLengthsAreRefusedWithAMessage) {
   EXPECT_EQ(dbf.OpenDbf(Path("wide.dbf")), -1);
   EXPECT_NE(dbf.LastError().find("has 101 fields, more than the 100"), std::string::npos)
       << dbf.LastError();
-  EXPECT_TRUE(desktop.MessageBoxLog().empty()) << "the caller tells the user, once";
 }
 
 TEST_F(DbfReaderTest, TheRecordCountIsTheHeadersWhenTheFileHoldsItElseWhatTheFileHolds) {
@@ -155,13 +152,11 @@ TEST_F(DbfReaderTest, OtherFilesAreNotTables) {
   EXPECT_EQ(dbf.OpenDbf(Path("v.dbf")), -1);
   EXPECT_NE(dbf.LastError().find("is a dBASE IV table (version byte 0x04)"), std::string::npos);
 
-  const std::size_t boxes = desktop.MessageBoxLog().size();
   EXPECT_EQ(dbf.OpenDbf(""), -1);
   EXPECT_EQ(dbf.OpenDbf(Path("missing.dbf")), -1);
   ASSERT_EQ(::mkfifo(Path("fifo.dbf").c_str(), 0600), 0);
   EXPECT_EQ(dbf.OpenDbf(Path("fifo.dbf")), -1) << "a FIFO is refused, not waited on";
   EXPECT_EQ(dbf.OpenDbf(dir.string()), -1);
-  EXPECT_EQ(desktop.MessageBoxLog().size(), boxes) << "a missing path is the caller's to report";
   EXPECT_FALSE(dbf.LastError().empty());
 }
 
