@@ -33,7 +33,8 @@ std::string CheckWritableFolder(const std::string& dir, const std::string& what)
   const std::string probe =
       (fs::path(dir) / (".altimar-probe-" + std::to_string(::getpid()))).string();
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return "no file can be created in " + what + " '" + dir + "': " + std::strerror(errno);
+  if (fd < 0)
+    return "no file can be created in " + what + " '" + dir + "': " + std::strerror(errno);
   ::close(fd);
   ::unlink(probe.c_str());
   return {};
@@ -67,7 +68,8 @@ std::string CheckContourOutputs(const ContourOptions& o) {
   if (fs::exists(st) && ::access(shot.c_str(), W_OK) != 0)
     return "the screenshot '" + shot.string() + "' cannot be written: " + std::strerror(errno);
   if (SameFile(shot, fs::path(o.dir) / "contour.kml"))
-    return "the screenshot '" + shot.string() + "' would replace the contour document; give it another name";
+    return "the screenshot '" + shot.string() +
+           "' would replace the contour document; give it another name";
   if (o.dem && SameFile(shot, *o.dem))
     return "the screenshot '" + shot.string() + "' would replace the DEM; give it another name";
   return {};

@@ -1,9 +1,5 @@
 #include "app/script.h"
 
-#include "app/output_paths.h"
-
-#include "app/script_support.h"
-
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -15,7 +11,9 @@
 
 #include "app/contour_options.h"
 #include "app/file_reading.h"
+#include "app/output_paths.h"
 #include "app/program.h"
+#include "app/script_support.h"
 #include "app/user_kml.h"
 #include "platform/earth/dem_terrain.h"
 #include "platform/earth/globe.h"
@@ -53,7 +51,8 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 // key=value arguments.
-std::map<std::string, std::string> Arguments(const std::vector<std::string>& words, std::size_t from,
+std::map<std::string, std::string> Arguments(const std::vector<std::string>& words,
+                                             std::size_t from,
                                              std::initializer_list<const char*> known) {
   std::map<std::string, std::string> args;
   for (std::size_t k = from; k < words.size(); ++k) {
@@ -112,7 +111,8 @@ int Script::Run(std::istream& in, const std::string& name) {
     more = false;
     ++number;
     for (int c; (c = buf->sbumpc()) != std::streambuf::traits_type::eof();) {
-      if (++total > kMaxScriptBytes) return refuse("a script is at most " + SizeText(kMaxScriptBytes));
+      if (++total > kMaxScriptBytes)
+        return refuse("a script is at most " + SizeText(kMaxScriptBytes));
       if (c == '\n') {
         more = true;
         break;
@@ -165,14 +165,15 @@ void Script::ReportMessages() {
 
 void Script::StartGlobe(const std::vector<std::string>& w) {
   if (globe_ && globe_->running()) throw ScriptError("the globe is already running");
-  const auto a =
-      Arguments(w, 1, {"dem", "kml", "lat", "lon", "range", "tilt", "azimuth", "size", "title", "terrain"});
+  const auto a = Arguments(
+      w, 1, {"dem", "kml", "lat", "lon", "range", "tilt", "azimuth", "size", "title", "terrain"});
   std::shared_ptr<const earth::TerrainSource> terrain;
   if (a.count("dem")) {
     // A file, as the command line takes: not a folder, device or pipe the
     // reader would wait on, nor a name the reader would take for a source
     // of its own rather than a file.
-    if (std::string why = CheckRegularFile(a.at("dem")); !why.empty()) throw ScriptError(a.at("dem") + " " + why);
+    if (std::string why = CheckRegularFile(a.at("dem")); !why.empty())
+      throw ScriptError(a.at("dem") + " " + why);
     try {
       terrain = earth::DemTerrain::Open(a.at("dem"));
     } catch (const earth::DemError& e) {
@@ -185,7 +186,8 @@ void Script::StartGlobe(const std::vector<std::string>& w) {
   auto in = [&](const char* key, double lo, double hi, double& out) {
     if (!a.count(key)) return;
     const double v = Number(a.at(key), key);
-    if (!(v >= lo && v <= hi)) throw ScriptError(std::string(key) + " is " + Num(lo) + " to " + Num(hi));
+    if (!(v >= lo && v <= hi))
+      throw ScriptError(std::string(key) + " is " + Num(lo) + " to " + Num(hi));
     out = v;
   };
   in("lat", -90, 90, o.camera.focusLatitude);
@@ -200,8 +202,8 @@ void Script::StartGlobe(const std::vector<std::string>& w) {
     if (x == std::string::npos) throw ScriptError("size is WIDTHxHEIGHT");
     const double w = Number(s.substr(0, x), "width"), h = Number(s.substr(x + 1), "height");
     if (!(w >= 200 && w <= desktop_.width() && h >= 150 && h <= desktop_.height()))
-      throw ScriptError("the globe's window is 200 x 150 to " + std::to_string(desktop_.width()) + " x " +
-                        std::to_string(desktop_.height()) + " pixels");
+      throw ScriptError("the globe's window is 200 x 150 to " + std::to_string(desktop_.width()) +
+                        " x " + std::to_string(desktop_.height()) + " pixels");
     o.placement = {0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
   }
   globe_ = earth::Globe::Start(desktop_, std::move(terrain), o);
@@ -274,12 +276,14 @@ void Script::Execute(const Line& line) {
       desktop_.SetForegroundWindow(f->hwnd());
     }
   } else if (cmd == "answer") {
-    need(1, "answer file PATH | answer color #RRGGBB | answer cancel | answer box ok|cancel|yes|no");
+    need(1,
+         "answer file PATH | answer color #RRGGBB | answer cancel | answer box ok|cancel|yes|no");
     if (w[1] == "cancel") {
       desktop_.QueueDialogAnswer("cancel");
       return;
     }
-    need(2, "answer file PATH | answer color #RRGGBB | answer cancel | answer box ok|cancel|yes|no");
+    need(2,
+         "answer file PATH | answer color #RRGGBB | answer cancel | answer box ok|cancel|yes|no");
     if (w[1] == "file") {
       desktop_.QueueDialogAnswer(w[2]);
     } else if (w[1] == "color") {
@@ -287,7 +291,8 @@ void Script::Execute(const Line& line) {
       if (auto e = ParseColor(w[2], c); !e.empty()) throw ScriptError(e);
       desktop_.QueueDialogAnswer(w[2][0] == '#' ? w[2] : "#" + w[2]);
     } else if (w[1] == "box") {
-      static const std::map<std::string, int> kAnswers = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+      static const std::map<std::string, int> kAnswers = {
+          {"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
       const auto it = kAnswers.find(w[2]);
       if (it == kAnswers.end()) throw ScriptError("a message box answer is ok, cancel, yes or no");
       desktop_.QueueMessageBoxAnswer(it->second);
@@ -344,7 +349,9 @@ void Script::Execute(const Line& line) {
       }
     if (!any) throw ScriptError(target + " has no property '" + only + "'");
   } else if (cmd == "expect") {
-    need(2, "expect TARGET.PROPERTY VALUE | expect file PATH | expect nofile PATH | expect text FILE TEXT | expect message TEXT");
+    need(2,
+         "expect TARGET.PROPERTY VALUE | expect file PATH | expect nofile PATH | expect text FILE "
+         "TEXT | expect message TEXT");
     if (w[1] == "file" || w[1] == "nofile") {
       const bool there = std::filesystem::exists(w[2]);
       if (there != (w[1] == "file"))
@@ -362,7 +369,8 @@ void Script::Execute(const Line& line) {
       const auto& log = desktop_.MessageBoxLog();
       if (log.empty() || log.back().text.find(w[2]) == std::string::npos)
         throw ScriptError("expected a message with '" + w[2] + "'" +
-                          (log.empty() ? std::string(", none was shown") : ", the last was '" + log.back().text + "'"));
+                          (log.empty() ? std::string(", none was shown")
+                                       : ", the last was '" + log.back().text + "'"));
     } else {
       const auto dot = w[1].rfind('.');
       if (dot == std::string::npos) throw ScriptError("expect TARGET.PROPERTY VALUE");

@@ -1,7 +1,5 @@
 #include "app/window_front_end.h"
 
-#include "app/output_paths.h"
-
 #include <SDL2/SDL.h>
 
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <iostream>
 
 #include "app/contour_batch.h"
+#include "app/output_paths.h"
 #include "app/program.h"
 #include "app/user_kml.h"
 #include "platform/earth/dem_terrain.h"
@@ -27,22 +26,42 @@ int VirtualKey(SDL_Keycode k) {
   if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
   if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + (k - SDLK_F1);
   switch (k) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-    case SDLK_PERIOD: return 0xBE;
-    case SDLK_COMMA: return 0xBC;
-    case SDLK_MINUS: return 0xBD;
-    default: return 0;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
+    case SDLK_TAB:
+      return VK_TAB;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_DOWN:
+      return VK_DOWN;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return VK_CONTROL;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return VK_SHIFT;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return VK_MENU;
+    case SDLK_PERIOD:
+      return 0xBE;
+    case SDLK_COMMA:
+      return 0xBC;
+    case SDLK_MINUS:
+      return 0xBD;
+    default:
+      return 0;
   }
 }
 
@@ -69,7 +88,8 @@ class Screen {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) return SDL_GetError();
     SDL_RenderSetLogicalSize(renderer_, w, h);  // mouse positions come back in desktop pixels
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture_) return SDL_GetError();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
@@ -105,8 +125,10 @@ int RunWindow(const WindowOptions& o) {
   }
   std::shared_ptr<const earth::TerrainSource> terrain;
   try {
-    if (o.globe.dem) terrain = earth::DemTerrain::Open(*o.globe.dem);
-    else terrain = std::make_shared<earth::ProceduralTerrain>();
+    if (o.globe.dem)
+      terrain = earth::DemTerrain::Open(*o.globe.dem);
+    else
+      terrain = std::make_shared<earth::ProceduralTerrain>();
   } catch (const earth::DemError& e) {
     std::cerr << "altimar: " << e.what() << '\n';
     return 1;
@@ -139,7 +161,8 @@ int RunWindow(const WindowOptions& o) {
 
   Screen screen;
   if (std::string err = screen.Open(desktop.width(), desktop.height()); !err.empty()) {
-    std::cerr << "altimar: the window cannot be opened (" << err << ").\n"
+    std::cerr << "altimar: the window cannot be opened (" << err
+              << ").\n"
                  "Headless, use `altimar contour` or `altimar run SCRIPT`.\n";
     return 2;
   }
@@ -151,20 +174,27 @@ int RunWindow(const WindowOptions& o) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
-        case SDL_QUIT: quit = true; break;
-        case SDL_MOUSEMOTION: desktop.InjectMouseMove(e.motion.x, e.motion.y); break;
+        case SDL_QUIT:
+          quit = true;
+          break;
+        case SDL_MOUSEMOTION:
+          desktop.InjectMouseMove(e.motion.x, e.motion.y);
+          break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
           desktop.InjectMouseMove(e.button.x, e.button.y);
           desktop.InjectMouseButton(MouseButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
           break;
-        case SDL_MOUSEWHEEL: desktop.InjectMouseWheel(e.wheel.y * 120); break;
+        case SDL_MOUSEWHEEL:
+          desktop.InjectMouseWheel(e.wheel.y * 120);
+          break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
           if (const int vk = VirtualKey(e.key.keysym.sym); vk != 0)
             desktop.InjectKey(vk, e.type == SDL_KEYDOWN);
           break;
-        default: break;
+        default:
+          break;
       }
     }
     POINT p;

@@ -1,12 +1,12 @@
 #include "data/attribute_database.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-
-#include <unistd.h>
 
 #include "data/column_names.h"
 #include "data/kml_reader.h"
@@ -348,8 +348,7 @@ bool AttributeDatabase::ImportKml(const std::string& kmlPath) {
   };
   Building b;
   try {
-    b = StartBuilding([&](const std::string& path) { CreateKmlDatabase(path, kmlPath); },
-                      kmlPath);
+    b = StartBuilding([&](const std::string& path) { CreateKmlDatabase(path, kmlPath); }, kmlPath);
   } catch (const SchemaRefused&) {
     restore();
     schemaRefused_ = true;

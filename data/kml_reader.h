@@ -28,7 +28,7 @@ class ShapeLibrary;
 namespace altimar::dao {
 class Recordset;
 class DatabaseFull;
-}
+}  // namespace altimar::dao
 
 namespace altimar::data {
 

@@ -235,7 +235,8 @@ bool FrmQuarlin::OpenShapefile(const OpenSnapshot& before) {
   const std::string dbfPath = shapefile::SiblingFile(source.OpenFileBase, "dbf");
   if (shapefile::FileExists(dbfPath)) {
     if (!shapes.SW_OpenDBFFile(dbfPath)) {
-      OpenFailed(before, "The table of " + OpenFileName + " cannot be opened: " + shapes.LastError());
+      OpenFailed(before,
+                 "The table of " + OpenFileName + " cannot be opened: " + shapes.LastError());
       return false;
     }
     warn(shapes.LastError());

@@ -26,13 +26,14 @@ constexpr sqlite3_int64 kDefaultMaxPageCount = 1073741823;
     std::string folder = file ? file : "";
     folder = folder.substr(0, folder.find_last_of('/') + 1);
     struct statvfs disk {};
-    const bool diskHasRoom = ::statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 &&
-                             static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize >= (4u << 20);
+    const bool diskHasRoom =
+        ::statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 &&
+        static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize >= (4u << 20);
     const bool limitReached = limit > 0 && limit < kDefaultMaxPageCount && diskHasRoom;
-    throw DatabaseFull(std::string(operation) + ": " +
-                           (limitReached ? "the database reached its size limit"
-                                         : "the disk is full"),
-                       limitReached);
+    throw DatabaseFull(
+        std::string(operation) + ": " +
+            (limitReached ? "the database reached its size limit" : "the disk is full"),
+        limitReached);
   }
   Throw(operation, message);
 }
@@ -73,9 +74,15 @@ void Connection::Exec(const std::string& sql, std::string_view operation) {
   }
 }
 
-std::int64_t Connection::LastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
-std::int64_t Connection::Changes() const { return sqlite3_changes64(db_); }
-bool Connection::Autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
+std::int64_t Connection::LastInsertRowid() const {
+  return sqlite3_last_insert_rowid(db_);
+}
+std::int64_t Connection::Changes() const {
+  return sqlite3_changes64(db_);
+}
+bool Connection::Autocommit() const {
+  return sqlite3_get_autocommit(db_) != 0;
+}
 void Connection::Fail(std::string_view operation) const {
   ThrowFor(db_, operation, sqlite3_errmsg(db_));
 }
@@ -114,9 +121,12 @@ bool StatementUse::Step() {
 
 Value StatementUse::Column(int column) const {
   switch (sqlite3_column_type(s_, column)) {
-    case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(s_, column)};
-    case SQLITE_FLOAT: return sqlite3_column_double(s_, column);
-    case SQLITE_NULL: return std::monostate{};
+    case SQLITE_INTEGER:
+      return std::int64_t{sqlite3_column_int64(s_, column)};
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(s_, column);
+    case SQLITE_NULL:
+      return std::monostate{};
     default: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s_, column));
       const int bytes = sqlite3_column_bytes(s_, column);

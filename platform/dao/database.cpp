@@ -71,13 +71,13 @@ Database::~Database() {
 std::unique_ptr<Database> Database::CreateDatabase(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::exists(path, ec) || ec) {
-    throw DaoError("CreateDatabase '" + path + "': " +
-                   (ec ? ec.message() : std::string("a file exists at that path")) + ".");
+    throw DaoError("CreateDatabase '" + path +
+                   "': " + (ec ? ec.message() : std::string("a file exists at that path")) + ".");
   }
   auto impl = std::make_unique<Impl>();
   impl->path = path;
-  impl->connection = std::make_unique<Connection>(
-      path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "CreateDatabase");
+  impl->connection = std::make_unique<Connection>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                                  "CreateDatabase");
   Configure(*impl->connection, "CreateDatabase");
   CreateCatalog(*impl->connection);
   return std::unique_ptr<Database>(new Database(std::move(impl)));
@@ -86,8 +86,7 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::string& path) {
 std::unique_ptr<Database> Database::OpenDatabase(const std::string& path) {
   auto impl = std::make_unique<Impl>();
   impl->path = path;
-  impl->connection =
-      std::make_unique<Connection>(path, SQLITE_OPEN_READWRITE, "OpenDatabase");
+  impl->connection = std::make_unique<Connection>(path, SQLITE_OPEN_READWRITE, "OpenDatabase");
   Configure(*impl->connection, "OpenDatabase '" + path + "'");
   impl->LoadTables();
   return std::unique_ptr<Database>(new Database(std::move(impl)));
@@ -148,14 +147,16 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const std::string& table) {
 // Nested transactions are savepoints inside the outermost one.
 void Database::BeginTrans() {
   Connection& connection = impl_->Open("BeginTrans");
-  connection.Exec(impl_->transactionDepth == 0 ? "BEGIN" : "SAVEPOINT \"dao~nested\"", "BeginTrans");
+  connection.Exec(impl_->transactionDepth == 0 ? "BEGIN" : "SAVEPOINT \"dao~nested\"",
+                  "BeginTrans");
   ++impl_->transactionDepth;
 }
 
 void Database::CommitTrans() {
   Connection& connection = impl_->Open("CommitTrans");
   if (impl_->transactionDepth == 0) throw DaoError("CommitTrans without BeginTrans.");
-  connection.Exec(impl_->transactionDepth == 1 ? "COMMIT" : "RELEASE \"dao~nested\"", "CommitTrans");
+  connection.Exec(impl_->transactionDepth == 1 ? "COMMIT" : "RELEASE \"dao~nested\"",
+                  "CommitTrans");
   --impl_->transactionDepth;
 }
 
@@ -184,7 +185,9 @@ void Database::SetMaxSize(std::uint64_t bytes) {
   connection.Exec("PRAGMA max_page_count=" + std::to_string(pages), "SetMaxSize");
 }
 
-bool Database::InTransaction() const { return impl_->connection && impl_->transactionDepth > 0; }
+bool Database::InTransaction() const {
+  return impl_->connection && impl_->transactionDepth > 0;
+}
 
 void Database::Close() {
   if (!impl_->connection) return;
@@ -204,7 +207,11 @@ void Database::Close() {
   impl_->builtIndexes.clear();
 }
 
-bool Database::IsOpen() const { return impl_->connection != nullptr; }
-const std::string& Database::Name() const { return impl_->path; }
+bool Database::IsOpen() const {
+  return impl_->connection != nullptr;
+}
+const std::string& Database::Name() const {
+  return impl_->path;
+}
 
 }  // namespace altimar::dao

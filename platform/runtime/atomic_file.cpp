@@ -46,8 +46,7 @@ bool CreateTemporaryBeside(const std::string& target, TemporaryFile& out, std::s
                            ".tmp";
   // O_EXCL: a name of our own, never anyone else's file; O_NOFOLLOW: not
   // through a link planted under that name.
-  const int fd =
-      ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = std::string("cannot create the file: ") + std::strerror(errno);
     return false;
@@ -101,7 +100,9 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
   std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
 }
 
-AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+AtomicFileWriter::~AtomicFileWriter() {
+  Abandon();
+}
 
 void AtomicFileWriter::Fail(const std::string& what, int error) {
   if (error_.empty()) error_ = what + ": " + std::strerror(error);

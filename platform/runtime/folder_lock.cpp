@@ -20,8 +20,9 @@ FolderLock::FolderLock(const std::string& folder) {
     return;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error_ = errno == EWOULDBLOCK ? "another Altimar is using " + folder
-                                  : "cannot lock the folder '" + folder + "': " + std::strerror(errno);
+    error_ = errno == EWOULDBLOCK
+                 ? "another Altimar is using " + folder
+                 : "cannot lock the folder '" + folder + "': " + std::strerror(errno);
     ::close(fd);
     return;
   }

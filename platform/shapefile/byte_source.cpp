@@ -38,7 +38,9 @@ const unsigned char* MemoryBytes::At(std::uint64_t offset, std::size_t n) {
   return reinterpret_cast<const unsigned char*>(bytes_.data()) + offset;
 }
 
-FileBytes::~FileBytes() { Close(); }
+FileBytes::~FileBytes() {
+  Close();
+}
 
 void FileBytes::Close() {
   if (fd_ >= 0) ::close(fd_);
@@ -65,7 +67,8 @@ const unsigned char* FileBytes::At(std::uint64_t offset, std::size_t n) {
   if (buffer_.size() < want) buffer_.resize(want);
   std::size_t got = 0;
   while (got < want) {
-    const ssize_t r = ::pread(fd_, buffer_.data() + got, want - got, static_cast<off_t>(offset + got));
+    const ssize_t r =
+        ::pread(fd_, buffer_.data() + got, want - got, static_cast<off_t>(offset + got));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     got += static_cast<std::size_t>(r);

@@ -13,7 +13,9 @@
 namespace altimar::shapefile {
 namespace {
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t U16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::int32_t I32(const std::uint8_t* p) {
   return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
                                    std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
@@ -28,20 +30,37 @@ std::string Hex(std::uint8_t b) {
 // What a version byte says the table is.
 std::string TableKind(std::uint8_t version) {
   switch (version) {
-    case 0x02: return "a FoxBASE table";
-    case 0x04: return "a dBASE IV table";
-    case 0x05: return "a dBASE V table";
-    case 0x07: return "a Visual Objects table";
-    case 0x30: case 0x31: case 0x32: return "a Visual FoxPro table";
-    case 0x43: case 0x63: case 0x8B: case 0xCB: return "a dBASE IV table with a memo file";
-    case 0x8C: return "a dBASE 7 table";
-    case 0xF5: case 0xFB: return "a FoxPro table";
-    default: return "not a dBASE table";
+    case 0x02:
+      return "a FoxBASE table";
+    case 0x04:
+      return "a dBASE IV table";
+    case 0x05:
+      return "a dBASE V table";
+    case 0x07:
+      return "a Visual Objects table";
+    case 0x30:
+    case 0x31:
+    case 0x32:
+      return "a Visual FoxPro table";
+    case 0x43:
+    case 0x63:
+    case 0x8B:
+    case 0xCB:
+      return "a dBASE IV table with a memo file";
+    case 0x8C:
+      return "a dBASE 7 table";
+    case 0xF5:
+    case 0xFB:
+      return "a FoxPro table";
+    default:
+      return "not a dBASE table";
   }
 }
 
 std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n'; };
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n';
+  };
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && blank(s.back())) s.remove_suffix(1);
   return s;
@@ -110,7 +129,8 @@ bool DbfFile::Open(const std::string& path, std::string& error) {
   for (std::uint32_t at = 32; at + 32 <= headerLength_ && descriptors[at] != 0x0D; at += 32) {
     const std::uint8_t* f = descriptors.data() + at;
     DbfFieldLayout field;
-    field.rawName.assign(reinterpret_cast<const char*>(f), strnlen(reinterpret_cast<const char*>(f), 11));
+    field.rawName.assign(reinterpret_cast<const char*>(f),
+                         strnlen(reinterpret_cast<const char*>(f), 11));
     field.type = static_cast<char>(f[11]);
     field.length = f[16];
     field.decimals = f[17];

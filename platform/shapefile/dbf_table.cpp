@@ -9,26 +9,33 @@ namespace altimar::shapefile {
 namespace {
 
 std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n'; };
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n';
+  };
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && blank(s.back())) s.remove_suffix(1);
   return s;
 }
 
-
 }  // namespace
 
 const char* FieldTypeWord(char type, int decimals) {
   switch (type) {
-    case 'N': return decimals > 0 ? "float" : "integer";
-    case 'F': return "float";
-    case 'L': return "bool";
-    default: return "string";
+    case 'N':
+      return decimals > 0 ? "float" : "integer";
+    case 'F':
+      return "float";
+    case 'L':
+      return "bool";
+    default:
+      return "string";
   }
 }
 
 DbfTable::DbfTable() : decoder_(std::make_unique<TextDecoder>()) {}
-DbfTable::~DbfTable() { Close(); }
+DbfTable::~DbfTable() {
+  Close();
+}
 
 void DbfTable::Close() {
   file_.Close();
@@ -66,13 +73,15 @@ std::string DbfTable::FieldDescription() const {
 }
 
 void DbfTable::AppendValue(std::string& out, const DbfField& f, const char* record) {
-  const std::string_view v = Trim(std::string_view(record + f.offset, static_cast<std::size_t>(f.width)));
+  const std::string_view v =
+      Trim(std::string_view(record + f.offset, static_cast<std::size_t>(f.width)));
   switch (f.type) {
     case 'N':
     case 'F': {
       if (v.find_first_not_of('*') == std::string_view::npos) return;
       std::string_view n = v;
-      if (n.find('.') != std::string_view::npos && n.find_first_of("eE") == std::string_view::npos) {
+      if (n.find('.') != std::string_view::npos &&
+          n.find_first_of("eE") == std::string_view::npos) {
         while (n.back() == '0') n.remove_suffix(1);
         if (n.back() == '.') n.remove_suffix(1);
       }
@@ -81,13 +90,19 @@ void DbfTable::AppendValue(std::string& out, const DbfField& f, const char* reco
       return;
     }
     case 'L':
-      if (v.size() == 1 && std::string_view("TtYy").find(v[0]) != std::string_view::npos) out += "true";
-      if (v.size() == 1 && std::string_view("FfNn").find(v[0]) != std::string_view::npos) out += "false";
+      if (v.size() == 1 && std::string_view("TtYy").find(v[0]) != std::string_view::npos)
+        out += "true";
+      if (v.size() == 1 && std::string_view("FfNn").find(v[0]) != std::string_view::npos)
+        out += "false";
       return;
     case 'D':
       if (v.size() == 8 && v.find_first_not_of("0123456789") == std::string_view::npos) {
         if (v == "00000000") return;
-        out.append(v.substr(0, 4)).append("-").append(v.substr(4, 2)).append("-").append(v.substr(6, 2));
+        out.append(v.substr(0, 4))
+            .append("-")
+            .append(v.substr(4, 2))
+            .append("-")
+            .append(v.substr(6, 2));
         return;
       }
       break;

@@ -47,8 +47,8 @@ T Refused(const runtime::AtomicFileWriter& file, std::string& error, T result) {
 
 }  // namespace
 
-int ExportShapefileToKml(const std::string& base, const std::string& kmlPath, const ExportProgress& progress,
-                         std::string& error) {
+int ExportShapefileToKml(const std::string& base, const std::string& kmlPath,
+                         const ExportProgress& progress, std::string& error) {
   ShapeSet set;
   std::string note;
   if (!LoadShapefile(base, set, error, note)) return -1;
@@ -97,8 +97,9 @@ int ExportShapefileToKml(const std::string& base, const std::string& kmlPath, co
   return total;
 }
 
-bool WriteSelectionKml(const std::string& kmlPath, const ShapeSet& set, const std::vector<int>& fids,
-                       const std::vector<Vertex>& outline, std::string& error) {
+bool WriteSelectionKml(const std::string& kmlPath, const ShapeSet& set,
+                       const std::vector<int>& fids, const std::vector<Vertex>& outline,
+                       std::string& error) {
   runtime::AtomicFileWriter file(kmlPath);
   if (!file.ok()) return Refused(file, error, false);
   std::string out;
@@ -112,7 +113,8 @@ bool WriteSelectionKml(const std::string& kmlPath, const ShapeSet& set, const st
     WriteIfLarge(file, out);
   }
   if (!outline.empty()) {
-    out += "<Placemark><name>outline</name><styleUrl>#selection</styleUrl><LineString><coordinates>";
+    out +=
+        "<Placemark><name>outline</name><styleUrl>#selection</styleUrl><LineString><coordinates>";
     for (std::size_t i = 0; i < outline.size(); ++i) {
       if (i > 0) out += ' ';
       AppendTuple(out, outline[i]);

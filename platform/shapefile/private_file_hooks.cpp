@@ -73,8 +73,12 @@ SAHooks* PrivateFileHooks::hooks() {
   return &h;
 }
 
-PrivateFileHooks::Use::Use(PrivateFileHooks& h) : previous_(gActive) { gActive = &h; }
-PrivateFileHooks::Use::~Use() { gActive = previous_; }
+PrivateFileHooks::Use::Use(PrivateFileHooks& h) : previous_(gActive) {
+  gActive = &h;
+}
+PrivateFileHooks::Use::~Use() {
+  gActive = previous_;
+}
 
 bool PrivateFileHooks::Place(std::string& error) {
   for (auto it = temporaries_.begin(); it != temporaries_.end();) {

@@ -89,10 +89,12 @@ bool ShapeLibrary::SW_OpenDBFFile(const std::string& dbfPath) {
   return true;
 }
 
-void ShapeLibrary::SW_CloseDBFFile() { table_.Close(); }
+void ShapeLibrary::SW_CloseDBFFile() {
+  table_.Close();
+}
 
-bool ShapeLibrary::SW_GetMetaInfoFromShpDBF(std::string& shapeTypeName, int& recordCount, int withDbf,
-                                            std::string& fieldDescription) {
+bool ShapeLibrary::SW_GetMetaInfoFromShpDBF(std::string& shapeTypeName, int& recordCount,
+                                            int withDbf, std::string& fieldDescription) {
   shapeTypeName.clear();
   recordCount = 0;
   fieldDescription.clear();
@@ -144,8 +146,8 @@ int ShapeLibrary::SW_FindNearest(double lon, double lat, std::string& coords, st
   return n.fid;
 }
 
-int ShapeLibrary::FinishSearch(const std::vector<int>& fids, std::string& fidList, const std::string& kmlPath,
-                               const std::vector<Vertex>& outline) {
+int ShapeLibrary::FinishSearch(const std::vector<int>& fids, std::string& fidList,
+                               const std::string& kmlPath, const std::vector<Vertex>& outline) {
   if (fids.empty()) {
     Fail("no feature found");
     return -1;
@@ -161,8 +163,8 @@ int ShapeLibrary::FinishSearch(const std::vector<int>& fids, std::string& fidLis
   return static_cast<int>(fids.size());
 }
 
-int ShapeLibrary::SW_MultiSearchShpFile(double x1, double y1, double x2, double y2, std::string& fidList,
-                                        const std::string& kmlPath) {
+int ShapeLibrary::SW_MultiSearchShpFile(double x1, double y1, double x2, double y2,
+                                        std::string& fidList, const std::string& kmlPath) {
   fidList.clear();
   if (!shpOpen_) {
     Fail("no shapefile is open");
@@ -174,7 +176,8 @@ int ShapeLibrary::SW_MultiSearchShpFile(double x1, double y1, double x2, double 
 }
 
 int ShapeLibrary::SW_MultiSearchFeatureByCircle(double clon, double clat, double elon, double elat,
-                                                std::string& fidList, const std::string& outlineText,
+                                                std::string& fidList,
+                                                const std::string& outlineText,
                                                 const std::string& kmlPath) {
   fidList.clear();
   if (!shpOpen_) {
@@ -191,7 +194,8 @@ int ShapeLibrary::SW_MultiSearchFeatureByCircle(double clon, double clat, double
   const std::vector<int> fids = Index().FindWithin(shapes_, QueryPoint(clon, clat), limit * limit);
   std::vector<Vertex> outline;
   std::string ignored;
-  if (!outlineText.empty() && !ParseCoordinateTuples(outlineText, outline, ignored)) outline.clear();
+  if (!outlineText.empty() && !ParseCoordinateTuples(outlineText, outline, ignored))
+    outline.clear();
   return FinishSearch(fids, fidList, kmlPath, outline);
 }
 
@@ -213,7 +217,8 @@ std::string ShapeLibrary::CutFidList(std::string_view list, std::size_t maxChars
 bool ShapeLibrary::SW_CreateShapeFile(const std::string& shpPath, const std::string& typeWord) {
   SW_CloseShpFile();
   const int type = ShapeTypeFromWord(typeWord);
-  if (type == kNullShape) return Fail("unknown shape type '" + typeWord + "': use point, polyline or polygon");
+  if (type == kNullShape)
+    return Fail("unknown shape type '" + typeWord + "': use point, polyline or polygon");
   const std::string base = ShapefileBase(shpPath);
   std::string error;
   if (!writer_.Create(base, type, error)) return Fail(error);
@@ -243,13 +248,15 @@ bool ShapeLibrary::SW_AddFeatureInShapeFile(const std::string& coordText) {
       table_.Open(path, error);
     }
   }
-  if (!badTuple.empty()) return Fail("record " + std::to_string(w.fid) + " is a null shape: " + badTuple);
+  if (!badTuple.empty())
+    return Fail("record " + std::to_string(w.fid) + " is a null shape: " + badTuple);
   if (w.isNull) return Fail("record " + std::to_string(w.fid) + " is a null shape: " + w.why);
   lastError_.clear();
   return true;
 }
 
-int ShapeLibrary::SW_ExportShp2Kml(const std::string& shpPathWithoutExtension, const std::string& kmlPath,
+int ShapeLibrary::SW_ExportShp2Kml(const std::string& shpPathWithoutExtension,
+                                   const std::string& kmlPath,
                                    const std::function<void(int done, int total)>& progress) {
   std::string error;
   if (kmlPath.empty()) {
@@ -257,8 +264,10 @@ int ShapeLibrary::SW_ExportShp2Kml(const std::string& shpPathWithoutExtension, c
     return -1;
   }
   // The file being written is complete on disk only after a flush.
-  if (writer_.isOpen() && PathKey(ShapefileBase(shpPathWithoutExtension)) == writerKey_) writer_.Flush();
-  const int n = ExportShapefileToKml(ShapefileBase(shpPathWithoutExtension), kmlPath, progress, error);
+  if (writer_.isOpen() && PathKey(ShapefileBase(shpPathWithoutExtension)) == writerKey_)
+    writer_.Flush();
+  const int n =
+      ExportShapefileToKml(ShapefileBase(shpPathWithoutExtension), kmlPath, progress, error);
   if (n < 0) Fail(error);
   return n;
 }

@@ -69,7 +69,8 @@ class ShapeLibrary {
   // number; both get the same texts. Returns fid, or -1 (texts empty) when no
   // shapefile is open or fid is out of range. A null shape returns its fid
   // with empty coordinate and box texts, so that FIDs and rows stay paired.
-  int SW_ReadFeature(int fid, int byFid, std::string& coords, std::string& attrs, std::string& bbox);
+  int SW_ReadFeature(int fid, int byFid, std::string& coords, std::string& attrs,
+                     std::string& bbox);
 
   // The feature nearest to (lon, lat), its coordinates and attributes; null
   // shapes are skipped, ties go to the lowest FID. -1 when there is none.
@@ -88,8 +89,9 @@ class ShapeLibrary {
   // to metres. Outputs as SW_MultiSearchShpFile; the KML document also draws
   // `outlineText` (KML coordinate tuples) as a LineString, or leaves it out
   // when it does not parse.
-  int SW_MultiSearchFeatureByCircle(double clon, double clat, double elon, double elat, std::string& fidList,
-                                    const std::string& outlineText, const std::string& kmlPath);
+  int SW_MultiSearchFeatureByCircle(double clon, double clat, double elon, double elat,
+                                    std::string& fidList, const std::string& outlineText,
+                                    const std::string& kmlPath);
 
   // The longest head of a FID list of at most maxChars characters that ends
   // after a whole FID and its separator; `listed` (may be null) gets the

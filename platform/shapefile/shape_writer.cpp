@@ -12,10 +12,16 @@
 namespace altimar::shapefile {
 namespace {
 
-SHPHandle S(void* h) { return static_cast<SHPHandle>(h); }
-DBFHandle D(void* h) { return static_cast<DBFHandle>(h); }
+SHPHandle S(void* h) {
+  return static_cast<SHPHandle>(h);
+}
+DBFHandle D(void* h) {
+  return static_cast<DBFHandle>(h);
+}
 
-bool Same(const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; }
+bool Same(const Vertex& a, const Vertex& b) {
+  return a.x == b.x && a.y == b.y;
+}
 
 // Why the vertices do not make a shape of `type`, or empty when they do.
 std::string Misfit(int type, const std::vector<Vertex>& v) {
@@ -41,7 +47,9 @@ int ShapeTypeFromWord(const std::string& word) {
   return kNullShape;
 }
 
-ShapeWriter::~ShapeWriter() { Close(); }
+ShapeWriter::~ShapeWriter() {
+  Close();
+}
 
 bool ShapeWriter::Create(const std::string& base, int type, std::string& error) {
   Close();
@@ -100,14 +108,16 @@ ShapeWriter::Written ShapeWriter::Append(const std::vector<Vertex>& vertices, st
   }
   ShapelibErrors errors;
   SHPObject* o = w.isNull ? SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr)
-                          : SHPCreateSimpleObject(type_, static_cast<int>(x.size()), x.data(), y.data(), nullptr);
+                          : SHPCreateSimpleObject(type_, static_cast<int>(x.size()), x.data(),
+                                                  y.data(), nullptr);
   if (!o) {
     error = "cannot make a shape" + errors.Describe();
     return w;
   }
   if (type_ == kPolygon && !w.isNull) {
     SHPRewindObject(S(shp_), o);  // the outer ring runs clockwise in a shapefile
-    for (int i = 0; i < o->nVertices; ++i) w.vertices[static_cast<std::size_t>(i)] = Vertex{o->padfX[i], o->padfY[i], 0};
+    for (int i = 0; i < o->nVertices; ++i)
+      w.vertices[static_cast<std::size_t>(i)] = Vertex{o->padfX[i], o->padfY[i], 0};
   } else {
     for (auto& v : w.vertices) v.z = 0;
   }
@@ -115,7 +125,8 @@ ShapeWriter::Written ShapeWriter::Append(const std::vector<Vertex>& vertices, st
   SHPDestroyObject(o);
   if (fid < 0 || !DBFWriteIntegerAttribute(D(dbf_), fid, 0, fid)) {
     const std::string why = errors.Describe();
-    error = "cannot write to '" + base_ + "'" + (why.empty() ? ": " + std::string(std::strerror(errno)) : why);
+    error = "cannot write to '" + base_ + "'" +
+            (why.empty() ? ": " + std::string(std::strerror(errno)) : why);
     return w;
   }
   w.fid = fid;

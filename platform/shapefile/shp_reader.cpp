@@ -1,10 +1,10 @@
 #include "platform/shapefile/shp_reader.h"
 
-#include "platform/runtime/free_memory.h"
-
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <new>
 #include <vector>
-#include <algorithm>
-#include <cctype>
+
+#include "platform/runtime/free_memory.h"
 
 namespace altimar::shapefile {
 namespace {
@@ -29,8 +29,12 @@ std::uint32_t Be32(const unsigned char* p) {
   return std::uint32_t{p[3]} | std::uint32_t{p[2]} << 8 | std::uint32_t{p[1]} << 16 |
          std::uint32_t{p[0]} << 24;
 }
-std::int32_t LeInt(const unsigned char* p) { return static_cast<std::int32_t>(Le32(p)); }
-std::int32_t BeInt(const unsigned char* p) { return static_cast<std::int32_t>(Be32(p)); }
+std::int32_t LeInt(const unsigned char* p) {
+  return static_cast<std::int32_t>(Le32(p));
+}
+std::int32_t BeInt(const unsigned char* p) {
+  return static_cast<std::int32_t>(Be32(p));
+}
 double LeDouble(const unsigned char* p) {
   const std::uint64_t bits = std::uint64_t{Le32(p)} | std::uint64_t{Le32(p + 4)} << 32;
   return std::bit_cast<double>(bits);
@@ -147,7 +151,8 @@ std::string SiblingFile(const std::string& base, const char* lowerExt) {
   std::string lower = base + "." + lowerExt;
   if (FileExists(lower)) return lower;
   std::string upper = base + ".";
-  for (const char* c = lowerExt; *c; ++c) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  for (const char* c = lowerExt; *c; ++c)
+    upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
   return FileExists(upper) ? upper : lower;
 }
 
@@ -155,10 +160,10 @@ namespace {
 
 // What a read found, told in one note.
 struct ReadReport {
-  std::int64_t expected = -1;  // the records the .shx lists, when there is one
-  std::string cutShort;        // ".shp" or ".shx": the file that ends too soon
-  std::uint64_t cutAt = 0;     // its length
-  std::uint64_t damagedAt = 0; // where walking the .shp met a record that is none
+  std::int64_t expected = -1;   // the records the .shx lists, when there is one
+  std::string cutShort;         // ".shp" or ".shx": the file that ends too soon
+  std::uint64_t cutAt = 0;      // its length
+  std::uint64_t damagedAt = 0;  // where walking the .shp met a record that is none
   std::string Note(const ShapeSet& set) const {
     const std::int64_t read = set.size() - set.damagedCount();
     std::string note;

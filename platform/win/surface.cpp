@@ -25,7 +25,9 @@ void Surface::Resize(int w, int h, Pixel fill) {
   h_ = h;
 }
 
-void Surface::Fill(Pixel p) { std::fill(px_.begin(), px_.end(), p); }
+void Surface::Fill(Pixel p) {
+  std::fill(px_.begin(), px_.end(), p);
+}
 
 void Surface::FillRect(int l, int t, int r, int b, Pixel p) {
   l = std::max(l, 0);
@@ -50,7 +52,9 @@ void Put32(unsigned char* p, std::uint32_t v) {
 std::uint32_t Get32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-unsigned Get16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+unsigned Get16(const unsigned char* p) {
+  return p[0] | (p[1] << 8);
+}
 
 }  // namespace
 
@@ -104,7 +108,8 @@ std::string ReadBmp(const std::string& path, Surface& s) {
   // The pixels must all be in the file before anything is allocated for them.
   if (std::fseek(f.get(), 0, SEEK_END) != 0) return path + ": cannot be read";
   const long fileSize = std::ftell(f.get());
-  if (fileSize < 0 || static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height) >
+  if (fileSize < 0 || static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(stride) *
+                                                               static_cast<std::uint64_t>(height) >
                           static_cast<std::uint64_t>(fileSize))
     return path + ": truncated";
   if (std::fseek(f.get(), static_cast<long>(offset), SEEK_SET) != 0) return path + ": truncated";

@@ -62,7 +62,8 @@ TEST_F(MenuBarTest, ALeftPressOpensTheMenuUnderTheButtonEvenAfterTheGlobeMoved) 
   d.MoveWindow(globe->GetMainHwnd(), 200, 100, 1024, 600, true);
   EXPECT_FALSE(program->frmQuarlin.Toolbar1.Visible());
   ChooseFromMenu(MenuItem(kContourBar));
-  EXPECT_TRUE(program->frmQuarlin.Toolbar1.Visible()) << "ContourBar chosen where the moved menu is";
+  EXPECT_TRUE(program->frmQuarlin.Toolbar1.Visible())
+      << "ContourBar chosen where the moved menu is";
   ChooseFromMenu(MenuItem(kContourBar));
   EXPECT_FALSE(program->frmQuarlin.Toolbar1.Visible()) << "twice hides it again";
   EXPECT_FALSE(program->frmGEMenu.bexo.Find("contourBar")->Checked);

@@ -51,7 +51,7 @@ class OpenCommandTest : public ProgramTest {
     for (const char* ext : {".shp", ".shx", ".dbf"}) {
       if (!withDbf && std::string(ext) == ".dbf") continue;
       std::filesystem::copy_file(Data("shp/" + name + ext), dir / (as + ext),
-                    std::filesystem::copy_options::overwrite_existing);
+                                 std::filesystem::copy_options::overwrite_existing);
     }
     return (dir / (as + ".shp")).string();
   }

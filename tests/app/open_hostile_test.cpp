@@ -68,7 +68,8 @@ TEST_F(OpenHostileTest, AKmlFileThatWouldFillTheDiskIsRefusedAndTheOpenSourceSta
     kml << "<kml xmlns:qelix=\"q\"><Document><Placemark><name>a</name>"
         << "<qelix:property ref=\"x:qelix_description\">" << std::string(1 << 20, 'x')
         << "</qelix:property><MultiGeometry>";
-    for (int i = 0; i < 2000; ++i) kml << "<Point><coordinates>" << i % 90 << ",1</coordinates></Point>";
+    for (int i = 0; i < 2000; ++i)
+      kml << "<Point><coordinates>" << i % 90 << ",1</coordinates></Point>";
     kml << "</MultiGeometry></Placemark></Document></kml>";
   }
   Open((dir / "amplifier.kml").string());
@@ -160,7 +161,10 @@ TEST(ProgramFolder, APathTooLongForTheDatabaseIsRefusedByItsLength) {
 
 TEST(TerminalText, ControlCharactersAndBrokenUtf8AreShownEscaped) {
   using runtime::PrintableText;
-  EXPECT_EQ(PrintableText("Qu\xC3\xA9" "bec \xE2\x82\xAC"), "Qu\xC3\xA9" "bec \xE2\x82\xAC");
+  EXPECT_EQ(PrintableText("Qu\xC3\xA9"
+                          "bec \xE2\x82\xAC"),
+            "Qu\xC3\xA9"
+            "bec \xE2\x82\xAC");
   EXPECT_EQ(PrintableText("a\x1B[2Jb\rc\n"), "a\\x1B[2Jb\\x0Dc\\x0A");
   EXPECT_EQ(PrintableText("\xC3(\xC0\xAF\xED\xA0\x80\xC2\x9B"),
             "\\xC3(\\xC0\\xAF\\xED\\xA0\\x80\\xC2\\x9B");

@@ -23,8 +23,8 @@ struct DbfBytes {
   std::uint8_t languageDriver = 0;
   std::vector<DbfField> fields;
   std::vector<std::string> records;
-  int headerLength = -1;  // -1: 32 * (fields + 1) + 1
-  int recordLength = -1;  // -1: 1 + the field lengths
+  int headerLength = -1;          // -1: 32 * (fields + 1) + 1
+  int recordLength = -1;          // -1: 1 + the field lengths
   std::int64_t recordCount = -1;  // -1: the records given
 
   std::string Bytes() const {

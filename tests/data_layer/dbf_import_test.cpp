@@ -152,8 +152,8 @@ TEST_F(DbfImportTest, AFailedBuildKeepsThePreviousDatabase) {
       << "not a table at all, but long enough for a header";
   EXPECT_FALSE(rdb->ImportDbf(Path("bad.shp"), 3));
   EXPECT_EQ(rdb->LastError(), "This is not a DBF file & '" + Path("bad.dbf") +
-                                 "' is not a dBASE table (version byte 0x6E); only dBASE III "
-                                 "tables (version byte 0x03 or 0x83) are read.");
+                                  "' is not a dBASE table (version byte 0x6E); only dBASE III "
+                                  "tables (version byte 0x03 or 0x83) are read.");
   EXPECT_EQ(rdb->FeatureRs->RecordCount(), 49);
 
   // A database that cannot be written: the error reaches the caller.

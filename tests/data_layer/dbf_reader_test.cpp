@@ -17,9 +17,7 @@ using data::DbfReader;
 
 class DbfReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = FreshTestFolder("altimar_dbf");
-  }
+  void SetUp() override { dir = FreshTestFolder("altimar_dbf"); }
   void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
 

@@ -52,8 +52,10 @@ TEST(FileWriter, AFolderOrPipeAtTheNameIsRefusedAndLeftAlone) {
   ScratchFolder dir;
   fs::create_directory(dir / "folder.kml");
   ASSERT_EQ(::mkfifo((dir / "pipe.kml").c_str(), 0600), 0);
-  EXPECT_NE(runtime::WriteWholeFile(dir / "folder.kml", "x").find("it is a folder"), std::string::npos);
-  EXPECT_NE(runtime::WriteWholeFile(dir / "pipe.kml", "x").find("device or pipe"), std::string::npos);
+  EXPECT_NE(runtime::WriteWholeFile(dir / "folder.kml", "x").find("it is a folder"),
+            std::string::npos);
+  EXPECT_NE(runtime::WriteWholeFile(dir / "pipe.kml", "x").find("device or pipe"),
+            std::string::npos);
   EXPECT_TRUE(fs::is_directory(dir / "folder.kml"));
   EXPECT_TRUE(fs::is_fifo(dir / "pipe.kml"));
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"folder.kml", "pipe.kml"}));
@@ -133,7 +135,8 @@ TEST(WorkShapefile, LinksAtItsFourNamesAreReplacedNeverWrittenThrough) {
   EXPECT_FALSE(fs::exists(outside / "made-through-a-link"));
   for (const char* ext : {".shp", ".shx", ".dbf", ".cpg"})
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / (std::string("ttt") + ext)))) << ext;
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"ttt.cpg", "ttt.dbf", "ttt.shp", "ttt.shx"}));
+  EXPECT_EQ(Names(dir.path()),
+            (std::vector<std::string>{"ttt.cpg", "ttt.dbf", "ttt.shp", "ttt.shx"}));
   shapefile::ShapeLibrary reader;
   ASSERT_TRUE(reader.SW_OpenShpFile(dir / "ttt.shp"));
   std::string type, fields;

@@ -51,10 +51,12 @@ TEST_F(ShapefileHostile, PipesNamedLikeItsPartsAreNotWaitedOn) {
   ShapeLibrary lib;
   ASSERT_TRUE(lib.SW_OpenShpFile(shp));
   ASSERT_TRUE(lib.SW_OpenDBFFile(dir / "w.dbf"));
-  EXPECT_NE(lib.LastError().find("w.cpg' is not a regular file"), std::string::npos) << lib.LastError();
+  EXPECT_NE(lib.LastError().find("w.cpg' is not a regular file"), std::string::npos)
+      << lib.LastError();
   std::string c, a, b;
   ASSERT_EQ(lib.SW_ReadFeature(0, 0, c, a, b), 0);
-  EXPECT_NE(a.find("Fiji"), std::string::npos) << "the table is read in its language byte's code page";
+  EXPECT_NE(a.find("Fiji"), std::string::npos)
+      << "the table is read in its language byte's code page";
   EXPECT_EQ(lib.SW_ExportShp2Kml(dir / "w", dir / "w.kml"), 177);
 
   fs::remove(dir / "w.shx");
@@ -78,7 +80,8 @@ TEST_F(ShapefileHostile, SparseFilesOf64GiBCostNothing) {
   EXPECT_EQ(lib.LastError(), "") << "bytes past the header's length are not records";
   EXPECT_EQ(Records(lib), 211);
   ASSERT_TRUE(lib.SW_OpenDBFFile(dir / "b.dbf"));
-  EXPECT_NE(lib.LastError().find("b.cpg' is larger than 64 KB"), std::string::npos) << lib.LastError();
+  EXPECT_NE(lib.LastError().find("b.cpg' is larger than 64 KB"), std::string::npos)
+      << lib.LastError();
   EXPECT_EQ(lib.SW_ExportShp2Kml(dir / "b", dir / "b.kml"), 211);
 
   // A header that claims 8 GiB over zeros: no record there, said at once.
@@ -87,7 +90,8 @@ TEST_F(ShapefileHostile, SparseFilesOf64GiBCostNothing) {
   ASSERT_EQ(::truncate((dir / "z.shp").c_str(), k64GiB), 0);
   ASSERT_TRUE(lib.SW_OpenShpFile(dir / "z.shp"));
   EXPECT_EQ(Records(lib), 0);
-  EXPECT_NE(lib.LastError().find("read 0 records (the .shp is damaged at byte 100)"), std::string::npos)
+  EXPECT_NE(lib.LastError().find("read 0 records (the .shp is damaged at byte 100)"),
+            std::string::npos)
       << lib.LastError();
 }
 
@@ -97,9 +101,9 @@ TEST_F(ShapefileHostile, WhatWasNotReadIsToldWithTheRecordsTheIndexLists) {
   ShapeLibrary lib;
   ASSERT_TRUE(lib.SW_OpenShpFile(shp));
   EXPECT_EQ(Records(lib), 12);
-  EXPECT_EQ(lib.LastError(),
-            "'" + shp + "': read 12 of 211 records (the .shp is cut short at byte " +
-                std::to_string(100 + 28 * 12 + 5) + ")");
+  EXPECT_EQ(lib.LastError(), "'" + shp +
+                                 "': read 12 of 211 records (the .shp is cut short at byte " +
+                                 std::to_string(100 + 28 * 12 + 5) + ")");
 
   // One index entry that points nowhere: that record is damaged, not the rest.
   Copy(dir, "baltim", "b");
@@ -119,8 +123,8 @@ TEST_F(ShapefileHostile, WhatWasNotReadIsToldWithTheRecordsTheIndexLists) {
   Patch(shp, 100 + 28 * 3 + 4, std::string(4, '\0'));
   ASSERT_TRUE(lib.SW_OpenShpFile(shp));
   EXPECT_EQ(Records(lib), 3);
-  EXPECT_EQ(lib.LastError(),
-            "'" + shp + "': read 3 records (the .shp is damaged at byte " + std::to_string(100 + 28 * 3) + ")");
+  EXPECT_EQ(lib.LastError(), "'" + shp + "': read 3 records (the .shp is damaged at byte " +
+                                 std::to_string(100 + 28 * 3) + ")");
 }
 
 TEST_F(ShapefileHostile, AHeaderRecordCountThatLiesGivesTheRecordsTheTableHolds) {
@@ -144,7 +148,8 @@ TEST_F(ShapefileHostile, AHeaderRecordCountThatLiesGivesTheRecordsTheTableHolds)
   // A deleted record reads as empty values, as the attribute database has it.
   Copy(dir, "columbus", "c");
   const std::string dbf = ReadFileBytes(dir / "c.dbf");
-  const auto headerLength = static_cast<std::size_t>(std::uint8_t(dbf[8]) | std::uint8_t(dbf[9]) << 8);
+  const auto headerLength =
+      static_cast<std::size_t>(std::uint8_t(dbf[8]) | std::uint8_t(dbf[9]) << 8);
   Patch(dir / "c.dbf", headerLength, "*");
   ShapeLibrary lib;
   ASSERT_TRUE(lib.SW_OpenShpFile(shp));

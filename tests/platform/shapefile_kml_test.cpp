@@ -15,8 +15,9 @@ TEST(ShapefileKmlExport, WritesEveryWorldRecordWithNameAndAttributes) {
   ScratchFolder dir;
   ShapeLibrary lib;
   std::vector<std::pair<int, int>> progress;
-  const int n = lib.SW_ExportShp2Kml(ShpData("world"), dir / "world.kml",
-                                     [&](int done, int total) { progress.emplace_back(done, total); });
+  const int n = lib.SW_ExportShp2Kml(ShpData("world"), dir / "world.kml", [&](int done, int total) {
+    progress.emplace_back(done, total);
+  });
   ASSERT_EQ(n, 177) << lib.LastError();
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back(), std::make_pair(177, 177));
@@ -31,7 +32,8 @@ TEST(ShapefileKmlExport, WritesEveryWorldRecordWithNameAndAttributes) {
   EXPECT_GT(inner, 0);       // South Africa's hole (Lesotho)
   EXPECT_NE(kml.find("<Placemark id=\"f0\"><name>Fiji</name>"), std::string::npos);
   EXPECT_NE(kml.find("<Data name=\"pop\"><value>885806</value></Data>"), std::string::npos);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);  // no temporary left
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+            1);  // no temporary left
 }
 
 TEST(ShapefileKmlExport, PolygonHolesAndPartsNullShapesAndMissingTable) {
@@ -40,13 +42,17 @@ TEST(ShapefileKmlExport, PolygonHolesAndPartsNullShapesAndMissingTable) {
   ASSERT_EQ(lib.SW_ExportShp2Kml(ShpData("cases/polygons.shp"), dir / "p.kml"), 3);
   const std::string kml = ReadFileBytes(dir / "p.kml");
   EXPECT_EQ(XmlProblem(kml), "");
-  EXPECT_NE(kml.find("<Placemark id=\"f1\"><name>1</name><styleUrl>#shape</styleUrl><ExtendedData><Data "
-                     "name=\"FID\"><value>1</value></Data></ExtendedData><Polygon><outerBoundaryIs><LinearRing>"
-                     "<coordinates>0,0,0 0,4,0 4,4,0 4,0,0 0,0,0</coordinates></LinearRing></outerBoundaryIs>"
-                     "<innerBoundaryIs><LinearRing><coordinates>1,1,0 3,1,0 3,3,0 1,3,0 1,1,0</coordinates>"
-                     "</LinearRing></innerBoundaryIs></Polygon></Placemark>"),
+  EXPECT_NE(
+      kml.find(
+          "<Placemark id=\"f1\"><name>1</name><styleUrl>#shape</styleUrl><ExtendedData><Data "
+          "name=\"FID\"><value>1</value></Data></"
+          "ExtendedData><Polygon><outerBoundaryIs><LinearRing>"
+          "<coordinates>0,0,0 0,4,0 4,4,0 4,0,0 0,0,0</coordinates></LinearRing></outerBoundaryIs>"
+          "<innerBoundaryIs><LinearRing><coordinates>1,1,0 3,1,0 3,3,0 1,3,0 1,1,0</coordinates>"
+          "</LinearRing></innerBoundaryIs></Polygon></Placemark>"),
+      std::string::npos);
+  EXPECT_NE(kml.find("<MultiGeometry><Polygon><outerBoundaryIs><LinearRing><coordinates>2,2,0"),
             std::string::npos);
-  EXPECT_NE(kml.find("<MultiGeometry><Polygon><outerBoundaryIs><LinearRing><coordinates>2,2,0"), std::string::npos);
 
   ASSERT_EQ(lib.SW_ExportShp2Kml(ShpData("cases/null"), dir / "n.kml"), 9);
   int placemarks = 0, points = 0;
@@ -98,12 +104,13 @@ TEST(ShapefileKmlExport, HostileAttributeBytesStillMakeWellFormedXml) {
   ScratchFolder dir;
   std::string control;
   for (int c = 1; c < 0x20; ++c) control += static_cast<char>(c);
-  const std::string values[] = {
-      "<b>&amp; \"quoted\" 'single' </Placemark>]]>",
-      std::string("nul\0inside", 10) + control,
-      "bad utf-8: \xC3\x28 \xA0\xA1 \xE2\x28\xA1 \xF0\x90\x28 \xED\xA0\x80 \xEF\xBF\xBF \xC0\xAF end\xE2\x82",
-      "cp1252 undefined: \x81\x8D\x8F\x90\x9D and \x80 euro"};
-  for (const char* cpg : {"UTF-8", "1252", "ISO-8859-1", static_cast<const char*>(nullptr), "no-such-codepage"}) {
+  const std::string values[] = {"<b>&amp; \"quoted\" 'single' </Placemark>]]>",
+                                std::string("nul\0inside", 10) + control,
+                                "bad utf-8: \xC3\x28 \xA0\xA1 \xE2\x28\xA1 \xF0\x90\x28 "
+                                "\xED\xA0\x80 \xEF\xBF\xBF \xC0\xAF end\xE2\x82",
+                                "cp1252 undefined: \x81\x8D\x8F\x90\x9D and \x80 euro"};
+  for (const char* cpg :
+       {"UTF-8", "1252", "ISO-8859-1", static_cast<const char*>(nullptr), "no-such-codepage"}) {
     for (const auto& v : values) {
       const std::string base = dir / "hostile";
       WriteHostileTable(base, v, cpg);

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <expat.h>
-#include <shapefil.h>
-
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <algorithm>
 #include <array>
@@ -24,7 +23,9 @@ namespace altimar::testing {
 
 namespace fs = std::filesystem;
 
-inline std::string ShpData(const std::string& name) { return std::string(ALTIMAR_TESTDATA) + "/shp/" + name; }
+inline std::string ShpData(const std::string& name) {
+  return std::string(ALTIMAR_TESTDATA) + "/shp/" + name;
+}
 
 // A fresh folder named after the running test, removed afterwards.
 class ScratchFolder {
@@ -68,7 +69,8 @@ inline std::vector<OracleShape> ReadWithShapelib(const std::string& shpPath) {
         const int b = multipoint ? 0 : o->panPartStart[k];
         const int e = multipoint || k + 1 == parts ? o->nVertices : o->panPartStart[k + 1];
         std::vector<std::array<double, 3>> part;
-        for (int v = b; v < e; ++v) part.push_back({o->padfX[v], o->padfY[v], o->padfZ ? o->padfZ[v] : 0});
+        for (int v = b; v < e; ++v)
+          part.push_back({o->padfX[v], o->padfY[v], o->padfZ ? o->padfZ[v] : 0});
         if (!part.empty()) s.parts.push_back(part);
       }
     }
@@ -82,13 +84,14 @@ inline std::vector<OracleShape> ReadWithShapelib(const std::string& shpPath) {
 // The coordinate text the library promises, made with printf.
 inline std::string OracleText(const OracleShape& s) {
   std::string out;
-  const bool points = s.type == SHPT_MULTIPOINT || s.type == SHPT_MULTIPOINTZ || s.type == SHPT_MULTIPOINTM;
+  const bool points =
+      s.type == SHPT_MULTIPOINT || s.type == SHPT_MULTIPOINTZ || s.type == SHPT_MULTIPOINTM;
   for (std::size_t k = 0; k < s.parts.size(); ++k) {
     if (k > 0) out += points ? " " : "\n";
     for (std::size_t v = 0; v < s.parts[k].size(); ++v) {
       char buf[100];
-      std::snprintf(buf, sizeof buf, "%s%.15g,%.15g,%.15g", v ? " " : "", s.parts[k][v][0], s.parts[k][v][1],
-                    s.parts[k][v][2]);
+      std::snprintf(buf, sizeof buf, "%s%.15g,%.15g,%.15g", v ? " " : "", s.parts[k][v][0],
+                    s.parts[k][v][1], s.parts[k][v][2]);
       out += buf;
     }
   }
@@ -128,8 +131,8 @@ inline double OracleDistance(const OracleShape& s, double qx, double qy) {
 
 // Expat's verdict on a document: empty when well-formed, else the message
 // and line. Counts the elements called `countName`.
-inline std::string XmlProblem(const std::string& text, const char* countName = "", int* count = nullptr,
-                              std::string* characterData = nullptr) {
+inline std::string XmlProblem(const std::string& text, const char* countName = "",
+                              int* count = nullptr, std::string* characterData = nullptr) {
   struct State {
     const char* name;
     int n = 0;
