@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/runtime/atomic_file.h"
+#include "platform/shapefile/coordinate_system.h"
 #include "platform/shapefile/coordinate_text.h"
 #include "platform/shapefile/dbf_table.h"
 #include "platform/shapefile/kml_writer.h"
@@ -52,6 +53,10 @@ int ExportShapefileToKml(const std::string& base, const std::string& kmlPath,
   ShapeSet set;
   std::string note;
   if (!LoadShapefile(base, set, error, note)) return -1;
+  if (const Placement p = PlaceOnEarth(base, set); p.kind == Placement::Kind::kUnplaced) {
+    error = p.message;
+    return -1;
+  }
   DbfTable table;
   const std::string dbfPath = SiblingFile(base, "dbf");
   if (FileExists(dbfPath) && !table.Open(dbfPath, error)) return -1;

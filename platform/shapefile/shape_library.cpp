@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/shapefile/coordinate_system.h"
 #include "platform/shapefile/kml_export.h"
 #include "platform/shapefile/shape_distance.h"
 #include "platform/shapefile/shp_reader.h"
@@ -44,6 +45,7 @@ const SpatialIndex& ShapeLibrary::Index() {
 }
 
 bool ShapeLibrary::SW_OpenShpFile(const std::string& shpPath) {
+  placement_ = {};
   shpOpen_ = false;
   shpKey_.clear();
   shapes_.Clear();
@@ -64,6 +66,9 @@ bool ShapeLibrary::SW_OpenShpFile(const std::string& shpPath) {
     shapes_.Clear();
     return Fail(error);
   }
+  placement_ = PlaceOnEarth(base, shapes_);
+  if (placement_.kind != Placement::Kind::kUnplaced && !placement_.message.empty())
+    note += (note.empty() ? "" : "; ") + placement_.message;
   shpOpen_ = true;
   shpKey_ = key;
   indexStale_ = true;
@@ -73,6 +78,7 @@ bool ShapeLibrary::SW_OpenShpFile(const std::string& shpPath) {
 }
 
 void ShapeLibrary::SW_CloseShpFile() {
+  placement_ = {};
   shpOpen_ = false;
   shpKey_.clear();
   shapes_.Clear();

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/shapefile/coordinate_system.h"
 #include "platform/shapefile/coordinate_text.h"
 #include "platform/shapefile/dbf_table.h"
 #include "platform/shapefile/shape_set.h"
@@ -124,6 +125,10 @@ class ShapeLibrary {
   // The open shapefile's geometry (empty when none is open), for callers
   // that draw it.
   const ShapeSet& shapes() const { return shapes_; }
+  // Where the open shapefile lies (coordinate_system.h): every text and
+  // search above is in WGS84 longitude/latitude; an unplaced file's shapes
+  // are all null and its message says why.
+  const Placement& placement() const { return placement_; }
 
  private:
   bool Fail(std::string message);
@@ -132,6 +137,7 @@ class ShapeLibrary {
                    const std::vector<Vertex>& outline);
 
   bool shpOpen_ = false;
+  Placement placement_;
   std::string shpKey_;  // canonical base of the open shapefile
   ShapeSet shapes_;
   SpatialIndex index_;

@@ -79,9 +79,37 @@ void ShapeSet::EndRecord() {
     r = ShapeRecord{};
     return;
   }
+  RecomputeExtent(r);
+}
+
+int ShapeSet::NullRecordsWith(const std::vector<char>& badVertex) {
+  int lost = 0;
+  for (ShapeRecord& r : records_) {
+    if (r.partCount == 0) continue;
+    bool bad = false;
+    for (std::uint32_t k = r.firstPart; !bad && !badVertex.empty() && k < r.firstPart + r.partCount; ++k)
+      for (std::uint32_t i = parts_[k].begin; !bad && i < parts_[k].end; ++i) bad = badVertex[i] != 0;
+    if (bad) {
+      r = ShapeRecord{};
+      ++damaged_;
+      ++lost;
+      continue;
+    }
+    RecomputeExtent(r);
+  }
+  return lost;
+}
+
+void ShapeSet::HideGeometry() {
+  for (ShapeRecord& r : records_) r = ShapeRecord{};
+  parts_.clear();
+  vertices_.clear();
+}
+
+void ShapeSet::RecomputeExtent(ShapeRecord& r) {
   // The extent comes from the vertices: a record's stored box is not trusted.
   const std::uint32_t first = parts_[r.firstPart].begin;
-  const std::uint32_t last = parts_.back().end;
+  const std::uint32_t last = parts_[r.firstPart + r.partCount - 1].end;
   Extent e{vertices_[first].x, vertices_[first].y, vertices_[first].x, vertices_[first].y};
   for (std::uint32_t i = first + 1; i < last; ++i) {
     e.xmin = std::min(e.xmin, vertices_[i].x);

@@ -4,6 +4,8 @@
 // check every length once, so hostile files never reach the searches.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -89,6 +91,15 @@ class ShapeSet {
   void Reserve(std::size_t records, std::size_t vertices);
   void Clear();
 
+  // Moves every vertex (x, y) through `transform(n, x, y, ok)`, which sets
+  // ok[i] to 0 for a vertex it cannot move (or returns false when it moved
+  // none); a record with such a vertex becomes a damaged null record. The
+  // extents follow. Returns the records lost.
+  template <typename Transform>
+  int TransformVertices(Transform&& transform);
+  // Makes every record a null record (its FID stays).
+  void HideGeometry();
+
  private:
   int fileType_ = kNullShape;
   int damaged_ = 0;
@@ -96,6 +107,37 @@ class ShapeSet {
   std::vector<ShapeRecord> records_;
   std::vector<PartRange> parts_;
   std::vector<Vertex> vertices_;
+
+  int NullRecordsWith(const std::vector<char>& badVertex);
+  void RecomputeExtent(ShapeRecord& r);
 };
+
+template <typename Transform>
+int ShapeSet::TransformVertices(Transform&& transform) {
+  constexpr std::size_t kBatch = 4096;
+  std::vector<double> x(kBatch), y(kBatch);
+  std::vector<int> ok(kBatch);
+  std::vector<char> bad(vertices_.size(), 0);
+  bool anyBad = false;
+  for (std::size_t at = 0; at < vertices_.size(); at += kBatch) {
+    const std::size_t n = std::min(kBatch, vertices_.size() - at);
+    for (std::size_t i = 0; i < n; ++i) {
+      x[i] = vertices_[at + i].x;
+      y[i] = vertices_[at + i].y;
+      ok[i] = 1;
+    }
+    const bool moved = transform(n, x.data(), y.data(), ok.data());
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!moved || !ok[i] || !std::isfinite(x[i]) || !std::isfinite(y[i])) {
+        bad[at + i] = 1;
+        anyBad = true;
+        continue;
+      }
+      vertices_[at + i].x = x[i];
+      vertices_[at + i].y = y[i];
+    }
+  }
+  return anyBad ? NullRecordsWith(bad) : NullRecordsWith({});
+}
 
 }  // namespace altimar::shapefile

@@ -48,7 +48,7 @@ TEST_F(OpenCommandTest, AShapefileFillsTheBoxTheDatabaseAndTheGlobe) {
   // Real files of every shape type: one row and one drawn placemark per feature.
   for (const auto& [name, type] :
        std::vector<std::pair<std::string, std::string>>{{"world", "Polygon"},
-                                                        {"baltim", "Point"},
+                                                        {"places", "Point"},
                                                         {"columbus", "Polygon"},
                                                         {"cases/polylines", "PolyLine"}}) {
     SCOPED_TRACE(name);
@@ -175,11 +175,11 @@ TEST_F(OpenCommandTest, WhatANewSourceDoesNotFillIsReset) {
   ASSERT_GT(Rows(), 0);
 
   // A shapefile without its table: no columns, no database, no rows of the one before.
-  const std::string bare = CopyShapefile("baltim", "bare", false);
+  const std::string bare = CopyShapefile("places", "bare", false);
   Open(bare);
   EXPECT_EQ(source().OpenFileType, workspace::kShapefile);
   EXPECT_EQ(q().Text1.Text(),
-            "Shape Type:   Point\r\nRecord Count: 211\r\n\r\n211 records processed.");
+            "Shape Type:   Point\r\nRecord Count: 177\r\n\r\n177 records processed.");
   EXPECT_EQ(rdb().AttrCount, 0);
   EXPECT_FALSE(rdb().FeatureRs) << "the database of columbus is closed";
   std::string coords, attrs, box;
@@ -207,7 +207,7 @@ TEST_F(OpenCommandTest, WhatANewSourceDoesNotFillIsReset) {
   fs::remove(dir / "bare.kml");
   Open(bare);
   EXPECT_FALSE(fs::exists(dir / "bare.kml"));
-  EXPECT_EQ(q().Text1.Text(), "Shape Type:   Point\r\nRecord Count: 211\r\n");
+  EXPECT_EQ(q().Text1.Text(), "Shape Type:   Point\r\nRecord Count: 177\r\n");
   Click(q().Command8);
   ASSERT_TRUE(fs::exists(dir / "bare.kml"));
   const std::size_t opened = globe->openRequests().size();

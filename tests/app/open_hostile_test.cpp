@@ -99,7 +99,7 @@ TEST_F(OpenHostileTest, ADatabaseThatCannotBeReplacedStaysOpenAndUsable) {
   Open(Data("shp/columbus.shp"));
   const State before = Now();
   if (!SetImmutable(dir / "bexo.mdb", true)) GTEST_SKIP() << "no immutable files here";
-  Open(Data("shp/baltim.shp"));
+  Open(Data("shp/places.shp"));
   SetImmutable(dir / "bexo.mdb", false);
   EXPECT_NE(LastMessage().find("cannot replace '" + (dir / "bexo.mdb").string() + "'"),
             std::string::npos)
@@ -132,14 +132,14 @@ TEST_F(OpenHostileTest, AnotherProgramOnTheFolderIsToldAndNothingChanges) {
 }
 
 TEST_F(OpenHostileTest, ADamagedShapefileOpensWithWhatItHoldsAndSaysWhatIsMissing) {
-  const std::string shp = CopyShapefile("baltim", "cut");
-  fs::resize_file(shp, 100 + 28 * 12 + 5);  // 12 of 211 points
+  const std::string shp = CopyShapefile("places", "cut");
+  fs::resize_file(shp, 100 + 28 * 12 + 5);  // 12 of 177 points
   Start();
   Open(shp);
   EXPECT_EQ(d.MessageBoxLog().size(), 0u) << LastMessage();
   EXPECT_EQ(source().RecordCount, 12);
   EXPECT_EQ(q().OpenWarning,
-            "'" + shp + "': read 12 of 211 records (the .shp is cut short at byte 441)");
+            "'" + shp + "': read 12 of 177 records (the .shp is cut short at byte 441)");
   EXPECT_NE(q().Text1.Text().find("Warning: " + q().OpenWarning + "\r\n"), std::string::npos)
       << q().Text1.Text();
   Open(Data("shp/columbus.shp"));

@@ -70,7 +70,7 @@ TEST_F(ShapefileHostile, PipesNamedLikeItsPartsAreNotWaitedOn) {
 }
 
 TEST_F(ShapefileHostile, SparseFilesOf64GiBCostNothing) {
-  const std::string shp = Copy(dir, "baltim", "b");
+  const std::string shp = Copy(dir, "places", "b");
   for (const char* ext : {".shp", ".shx", ".dbf"})
     ASSERT_EQ(::truncate((dir / (std::string("b") + ext)).c_str(), k64GiB), 0) << ext;
   WriteBytes(dir / "b.cpg", "UTF-8");
@@ -78,14 +78,14 @@ TEST_F(ShapefileHostile, SparseFilesOf64GiBCostNothing) {
   ShapeLibrary lib;
   ASSERT_TRUE(lib.SW_OpenShpFile(shp)) << lib.LastError();
   EXPECT_EQ(lib.LastError(), "") << "bytes past the header's length are not records";
-  EXPECT_EQ(Records(lib), 211);
+  EXPECT_EQ(Records(lib), 177);
   ASSERT_TRUE(lib.SW_OpenDBFFile(dir / "b.dbf"));
   EXPECT_NE(lib.LastError().find("b.cpg' is larger than 64 KB"), std::string::npos)
       << lib.LastError();
-  EXPECT_EQ(lib.SW_ExportShp2Kml(dir / "b", dir / "b.kml"), 211);
+  EXPECT_EQ(lib.SW_ExportShp2Kml(dir / "b", dir / "b.kml"), 177);
 
   // A header that claims 8 GiB over zeros: no record there, said at once.
-  WriteBytes(dir / "z.shp", ReadFileBytes(ShpData("baltim.shp")).substr(0, 100));
+  WriteBytes(dir / "z.shp", ReadFileBytes(ShpData("places.shp")).substr(0, 100));
   Patch(dir / "z.shp", 24, "\x7F\xFF\xFF\xFF");
   ASSERT_EQ(::truncate((dir / "z.shp").c_str(), k64GiB), 0);
   ASSERT_TRUE(lib.SW_OpenShpFile(dir / "z.shp"));
@@ -96,20 +96,20 @@ TEST_F(ShapefileHostile, SparseFilesOf64GiBCostNothing) {
 }
 
 TEST_F(ShapefileHostile, WhatWasNotReadIsToldWithTheRecordsTheIndexLists) {
-  const std::string shp = Copy(dir, "baltim", "b");  // 211 points of 28 bytes each
+  const std::string shp = Copy(dir, "places", "b");  // 177 points of 28 bytes each
   ASSERT_EQ(::truncate(shp.c_str(), 100 + 28 * 12 + 5), 0);
   ShapeLibrary lib;
   ASSERT_TRUE(lib.SW_OpenShpFile(shp));
   EXPECT_EQ(Records(lib), 12);
   EXPECT_EQ(lib.LastError(), "'" + shp +
-                                 "': read 12 of 211 records (the .shp is cut short at byte " +
+                                 "': read 12 of 177 records (the .shp is cut short at byte " +
                                  std::to_string(100 + 28 * 12 + 5) + ")");
 
   // One index entry that points nowhere: that record is damaged, not the rest.
-  Copy(dir, "baltim", "b");
+  Copy(dir, "places", "b");
   Patch(dir / "b.shx", 100 + 8 * 5, "\x7F\xFF\xFF\x00");
   ASSERT_TRUE(lib.SW_OpenShpFile(shp));
-  EXPECT_EQ(Records(lib), 211);
+  EXPECT_EQ(Records(lib), 177);
   EXPECT_EQ(lib.LastError(), "'" + shp + "': 1 damaged records left out");
   std::string c, a, b;
   EXPECT_EQ(lib.SW_ReadFeature(5, 0, c, a, b), 5);

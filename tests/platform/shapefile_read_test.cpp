@@ -143,7 +143,7 @@ TEST(ShapefileMetaInfo, NothingOpenGivesFalseAndEmptyOutputs) {
 }
 
 TEST(ShapefileCoordinates, EveryShapeOfTheRealFilesMatchesShapelibsReading) {
-  for (const char* name : {"world", "columbus", "baltim", "cases/polygons", "cases/polylines", "cases/multipoints",
+  for (const char* name : {"world", "columbus", "places", "cases/polygons", "cases/polylines", "cases/multipoints",
                            "cases/null", "cases/points"}) {
     ShapeLibrary lib;
     ASSERT_TRUE(lib.SW_OpenShpFile(ShpData(std::string(name) + ".shp")));

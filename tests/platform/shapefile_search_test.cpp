@@ -101,7 +101,7 @@ struct Oracle {
 
 TEST(ShapefileNearest, AgreesWithBruteForceOnRandomQueries) {
   std::mt19937 rng(12345);
-  for (const char* name : {"world", "columbus", "baltim", "cases/polylines", "cases/multipoints"}) {
+  for (const char* name : {"world", "columbus", "places", "cases/polylines", "cases/multipoints"}) {
     ShapeLibrary lib;
     ASSERT_TRUE(lib.SW_OpenShpFile(ShpData(std::string(name) + ".shp")));
     const Oracle oracle(ShpData(std::string(name) + ".shp"));
