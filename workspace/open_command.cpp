@@ -278,6 +278,11 @@ bool FrmQuarlin::OpenShapefile(const OpenSnapshot& before) {
   Text1.SetText("Shape Type:   " + source.ShapeTypeName + "\r\n" +
                 "Record Count: " + std::to_string(source.RecordCount) + "\r\n" + description +
                 (OpenWarning.empty() ? "" : "Warning: " + OpenWarning + "\r\n"));
+  if (shapes.placement().kind == shapefile::Placement::Kind::kUnplaced) {
+    // Its attributes are open; its shapes cannot be put on the Earth.
+    desktop().MessageBoxA(0, shapes.placement().message, "Altimar", MB_OK);
+    return true;
+  }
   if (m_.frmOpenOptions.chkConvert.Value == 1) ExportToKml();
   if (shapefile::FileExists(ExportKmlPath)) objGE->OpenKmlFile(ExportKmlPath, 1);
   return true;

@@ -21,7 +21,7 @@ struct TransformDeleter {
 
 std::string Number(double v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.6g", v);
+  std::snprintf(text, sizeof text, "%.10g", v);
   return text;
 }
 
@@ -74,7 +74,9 @@ Placement PlaceOnEarth(const std::string& base, ShapeSet& set) {
     } else {
       // ESRI's WKT or OGC's, as the shapefile driver takes it.
       char** lines = CSLTokenizeString2(text.c_str(), "\r\n", 0);
+      CPLPushErrorHandler(CPLQuietErrorHandler);  // the message below says it
       const OGRErr err = source.importFromESRI(lines);
+      CPLPopErrorHandler();
       CSLDestroy(lines);
       if (err != OGRERR_NONE || source.IsEmpty())
         prjProblem = "a .prj file that names no coordinate system GDAL knows (" + prjPath + ")";
