@@ -157,9 +157,29 @@ bool DbfFile::Open(const std::string& path, std::string& error) {
               " records; the " + std::to_string(held) + " records the file holds are read");
   }
   std::string cpgProblem;
-  codePage_ = CodePageName(CpgText(path, &cpgProblem), languageDriver_);
+  const std::string cpg = CpgText(path, &cpgProblem);
+  codePage_ = CodePageName(cpg, languageDriver_);
   if (!cpgProblem.empty()) AddNote(cpgProblem);
+  // Neither a .cpg nor the language byte names one: public data written
+  // without either is mostly UTF-8, which Windows-1252 would garble.
+  if (cpg.empty() && languageDriver_ == 0 && AllTextIsUtf8()) codePage_ = "UTF-8";
   path_ = path;
+  return true;
+}
+
+bool DbfFile::AllTextIsUtf8() {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> texts;  // offset, length
+  for (const auto& f : fields_)
+    if (f.type != 'N' && f.type != 'F' && f.type != 'L' && f.type != 'D' && f.type != 'M')
+      texts.emplace_back(f.offset, f.length);
+  for (const auto& f : fields_)
+    if (!IsWellFormedUtf8(f.rawName)) return false;
+  for (std::int64_t n = 0; n < recordCount_; ++n) {
+    const char* record = Record(n);
+    if (!record) break;
+    for (const auto& [offset, length] : texts)
+      if (!IsWellFormedUtf8({record + offset, length})) return false;
+  }
   return true;
 }
 

@@ -11,7 +11,8 @@
 //  - A deleted record ("*" flag) is a record whose values all read empty.
 //  - The code page: the .cpg beside the table (a regular file of at most
 //    64 KB; any other is not read, and note() says so), else the language
-//    byte, else Windows-1252.
+//    byte, else UTF-8 when every text value (and field name) is well-formed
+//    UTF-8, else Windows-1252.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +59,7 @@ class DbfFile {
 
  private:
   void AddNote(const std::string& text);
+  bool AllTextIsUtf8();
 
   FileBytes bytes_;
   std::string path_;

@@ -3,7 +3,8 @@
 // The code page of a table comes from its .cpg file ("UTF-8", "utf8",
 // "65001", "1252", "ISO-8859-1", "88591", "ANSI 1251", ... or any name iconv
 // knows), else from the language driver byte of the .dbf header (0x57 and
-// 0x03: CP1252, 0x01: CP437, 0x02: CP850, ...), else CP1252.
+// 0x03: CP1252, 0x01: CP437, 0x02: CP850, ...), else (dbf_file.h) UTF-8
+// when every text of the table is UTF-8, else CP1252.
 #pragma once
 
 #include <iconv.h>
@@ -36,6 +37,9 @@ class TextDecoder {
   iconv_t cd_ = reinterpret_cast<iconv_t>(-1);  // none for UTF-8 input
   std::string scratch_;
 };
+
+// Whether the bytes are well-formed UTF-8 (ASCII included).
+bool IsWellFormedUtf8(std::string_view bytes);
 
 // Appends well-formed UTF-8, replacing what is not (see TextDecoder).
 void AppendCleanUtf8(std::string& out, std::string_view bytes);
