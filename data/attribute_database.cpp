@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -96,6 +97,18 @@ dao::Value AttributeDatabase::ColumnValue(const std::string& text, dao::DataType
     if (std::string_view("TtYy").find(t[0]) != std::string_view::npos) return std::int64_t{-1};
     if (std::string_view("FfNn").find(t[0]) != std::string_view::npos) return std::int64_t{0};
   }
+  if (type == DataType::BigInt) {
+    // Exact to the last digit: through a double, 9007199254740993 would
+    // become 9007199254740992.
+    std::string_view digits = t;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    std::int64_t whole = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+    const std::string_view rest(end, static_cast<std::size_t>(digits.data() + digits.size() - end));
+    if (ec == std::errc() && end != digits.data() &&
+        (rest.empty() || rest.find_first_not_of(".0") == std::string_view::npos))
+      return whole;
+  }
   const auto number = runtime::LeadingNumberIfAny(t);
   if (!number || !std::isfinite(*number)) return {};
   double lo = 0, hi = 0;
@@ -110,6 +123,11 @@ dao::Value AttributeDatabase::ColumnValue(const std::string& text, dao::DataType
     case DataType::Integer:
       lo = -32768, hi = 32767;
       break;
+    case DataType::BigInt: {
+      const double whole = std::nearbyint(*number);
+      if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0)) return {};
+      return static_cast<std::int64_t>(whole);
+    }
     default:
       lo = -2147483648.0, hi = 2147483647.0;
       break;
@@ -135,7 +153,12 @@ dao::FieldDef AttributeDatabase::KmlColumn(const std::string& name, const std::s
 dao::FieldDef AttributeDatabase::DbfColumn(const std::string& name, const std::string& typeWord,
                                            const std::string& size) {
   using dao::DataType;
-  if (typeWord == "integer") return {name, SizeOf(size) >= 10 ? DataType::Double : DataType::Long};
+  // As GDAL reads them: up to 9 digits a Long, up to 18 a 64-bit whole
+  // number, more a Double.
+  if (typeWord == "integer") {
+    const int digits = SizeOf(size);
+    return {name, digits < 10 ? DataType::Long : digits < 19 ? DataType::BigInt : DataType::Double};
+  }
   if (typeWord == "float") return {name, DataType::Double};
   if (typeWord == "bool") return {name, DataType::Boolean};
   return {name, DataType::Text, SizeOf(size)};

@@ -15,8 +15,9 @@
 // with (Null when there is none, or when the column's type cannot hold it);
 // a logical column takes T, Y (true) and F, N (false) in either case, and
 // numbers (non-zero true); a text longer than its column is cut to the
-// column's size in characters. Numeric dBASE fields of 10 or more digits
-// without decimals are kept as Double: a Long would not hold them.
+// column's size in characters. Numeric dBASE fields without decimals are
+// typed as GDAL types them: up to 9 digits Long, up to 18 a 64-bit whole
+// number (BigInt, exact to the last digit), more Double.
 //
 // Creating or opening the database throws dao::DaoError to the caller; the
 // copy loops trap their errors, keep the rows written so far, and say why in

@@ -12,7 +12,8 @@ namespace {
 
 bool IsNumeric(dao::DataType type) {
   return type == dao::DataType::Byte || type == dao::DataType::Integer ||
-         type == dao::DataType::Long || type == dao::DataType::Double;
+         type == dao::DataType::Long || type == dao::DataType::BigInt ||
+         type == dao::DataType::Double;
 }
 
 std::string_view Trimmed(std::string_view s) {
@@ -89,6 +90,13 @@ bool KeyAllowed(std::string_view typeWord, int keyAscii) {
 }
 
 std::optional<dao::Value> SearchValue(std::string_view text, dao::DataType type) {
+  if (type == dao::DataType::BigInt) {
+    // A whole number is compared exactly, all 64 bits of it.
+    std::string_view t = Trimmed(text);
+    std::int64_t whole = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), whole);
+    if (ec == std::errc() && end == t.data() + t.size() && !t.empty()) return dao::Value(whole);
+  }
   if (IsNumeric(type)) {
     const auto number = WholeTextNumber(text);
     if (!number) return std::nullopt;

@@ -24,7 +24,8 @@ std::string SqlType(const FieldDef& field) {
     case DataType::Boolean:
     case DataType::Byte:
     case DataType::Integer:
-    case DataType::Long: return "INTEGER";
+    case DataType::Long:
+    case DataType::BigInt: return "INTEGER";
     case DataType::Double: return "REAL";
     case DataType::Text:
     case DataType::Memo: return "TEXT COLLATE NOCASE";
@@ -38,6 +39,7 @@ bool KnownType(int type) {
     case DataType::Byte:
     case DataType::Integer:
     case DataType::Long:
+    case DataType::BigInt:
     case DataType::Double:
     case DataType::Text:
     case DataType::Memo: return true;

@@ -73,6 +73,7 @@ enum class DataType : int {
   Integer = 3,  // 16-bit signed
   Long = 4,     // 32-bit signed
   Double = 7,
+  BigInt = 16,  // 64-bit signed (DAO's dbBigInt)
   Text = 10,  // up to `size` characters (255 when no size is given)
   Memo = 12,  // text without a size
 };

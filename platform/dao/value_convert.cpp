@@ -63,6 +63,7 @@ const char* TypeName(DataType type) {
     case DataType::Byte: return "Byte";
     case DataType::Integer: return "Integer";
     case DataType::Long: return "Long";
+    case DataType::BigInt: return "BigInt";
     case DataType::Double: return "Double";
     case DataType::Text: return "Text";
     case DataType::Memo: return "Memo";
@@ -104,6 +105,15 @@ Value ConvertForField(const FieldDef& field, const Value& value) {
       return WholeInRange(field, value, Numeric(field, value),
                           std::numeric_limits<std::int32_t>::min(),
                           std::numeric_limits<std::int32_t>::max());
+    case DataType::BigInt: {
+      const Value n = Numeric(field, value);
+      if (const auto* i = std::get_if<std::int64_t>(&n)) return *i;
+      // 2^63 is the first double past the range.
+      const double r = std::nearbyint(std::get<double>(n));
+      if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        CannotHold(field, value, "out of range");
+      return static_cast<std::int64_t>(r);
+    }
     case DataType::Double: {
       const Value n = Numeric(field, value);
       if (const auto* i = std::get_if<std::int64_t>(&n)) return static_cast<double>(*i);
@@ -138,6 +148,7 @@ Value ConvertSeekKey(const FieldDef& field, const Value& key) {
     case DataType::Byte:
     case DataType::Integer:
     case DataType::Long:
+    case DataType::BigInt:
     case DataType::Double: {
       const Value n = Numeric(field, key);
       if (const auto* d = std::get_if<double>(&n); d && std::isnan(*d)) {

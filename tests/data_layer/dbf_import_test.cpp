@@ -7,6 +7,7 @@
 
 #include "attribute_fixture.h"
 #include "bench/attribute_import.h"
+#include "data/fast_select_key.h"
 #include "dbf_bytes.h"
 
 namespace altimar::testing {
@@ -109,6 +110,32 @@ TEST_F(DbfImportTest, ValuesTakeTheirColumnsTypes) {
   EXPECT_EQ(AttributeDatabase::ColumnValue("\xC3\xA9\xC3\xA9\xC3\xA9", DataType::Text, 2),
             Value(std::string("\xC3\xA9\xC3\xA9")))
       << "cut in characters, never inside one";
+}
+
+TEST_F(DbfImportTest, WholeNumbersOfUpTo18DigitsAreExact) {
+  DbfBytes t;
+  t.fields = {{"ID", 'N', 18}, {"SMALL", 'N', 9}, {"HUGE", 'N', 20}};
+  t.records = {std::string(" ") + "  9007199254740993" + "123456789" + "12345678901234567890",
+               std::string(" ") + "-12345678901234567" + "       -1" + "                   7"};
+  t.Write(Path("t.dbf"));
+  rdb->AttrCount = 3;
+  const char* words[][3] = {{"ID", "integer", "18"}, {"SMALL", "integer", "9"}, {"HUGE", "integer", "20"}};
+  for (int i = 0; i < 3; ++i)
+    rdb->AttrDef[static_cast<std::size_t>(i)] = {words[i][0], words[i][1], words[i][2], "", "1", "1"};
+  ASSERT_TRUE(rdb->ImportDbf(Path("t.shp"), 2)) << rdb->LastError();
+  // As GDAL types them: Long up to 9 digits, 64-bit up to 18, Double beyond.
+  EXPECT_EQ(rdb->ColumnDef(1).type, DataType::BigInt);
+  EXPECT_EQ(rdb->ColumnDef(2).type, DataType::Long);
+  EXPECT_EQ(rdb->ColumnDef(3).type, DataType::Double);
+  EXPECT_EQ(FeatureValue(0, "ID"), Value(std::int64_t{9007199254740993}));
+  EXPECT_EQ(FeatureValue(1, "ID"), Value(std::int64_t{-12345678901234567}));
+  EXPECT_EQ(FeatureValue(0, "HUGE"), Value(12345678901234567890.0));
+  EXPECT_EQ(data::AttributeDatabase::ColumnValue("1.5e3", DataType::BigInt, 18),
+            Value(std::int64_t{1500}));
+  EXPECT_TRUE(dao::IsNull(data::AttributeDatabase::ColumnValue("1e30", DataType::BigInt, 18)));
+  // Fast select looks for the very number typed.
+  EXPECT_EQ(data::SearchValue(" 9007199254740993", DataType::BigInt),
+            Value(std::int64_t{9007199254740993}));
 }
 
 TEST_F(DbfImportTest, CollidingColumnNamesAreRenamedAndBlanksStored) {
