@@ -100,14 +100,12 @@ OpenBatchResult RunOpenBatch(const OpenOptions& o, win::Desktop& desktop) {
         {bar.left + (button.left + button.right) / 2, bar.top + (button.top + button.bottom) / 2});
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  // A shapefile that cannot be placed on the Earth is open with its
-  // attributes: its message is a warning.
-  const std::string& unplaced = program.shapes.placement().message;
-  const bool onlyUnplaced = desktop.MessageBoxLog().size() == before + 1 &&
-                            program.shapes.placement().kind ==
-                                shapefile::Placement::Kind::kUnplaced &&
-                            lastMessage("") == unplaced;
-  if (desktop.MessageBoxLog().size() > before && !onlyUnplaced) return Fail(r, lastMessage(""));
+  // A source open with something left out (its table, its place on the
+  // Earth) showed that in a box: a warning, not a failure.
+  const bool onlyLeftOut = desktop.MessageBoxLog().size() == before + 1 &&
+                           !program.frmQuarlin.OpenWarningBox.empty() &&
+                           lastMessage("") == program.frmQuarlin.OpenWarningBox;
+  if (desktop.MessageBoxLog().size() > before && !onlyLeftOut) return Fail(r, lastMessage(""));
   const workspace::OpenSource& source = program.source;
   if (source.OpenFileType == workspace::kNoSource ||
       q.OpenFileName != fs::absolute(o.file).string())
@@ -137,7 +135,7 @@ OpenBatchResult RunOpenBatch(const OpenOptions& o, win::Desktop& desktop) {
     r.warning = q.OpenWarning;
     r.summary += " (" + q.OpenWarning + ")";
   }
-  if (onlyUnplaced) r.warning += (r.warning.empty() ? "" : "; ") + unplaced;
+
   if (o.screenshot) {
     desktop.DoEvents();
     if (auto err = desktop.SaveScreenPng(*o.screenshot); !err.empty())

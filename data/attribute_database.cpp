@@ -439,6 +439,7 @@ bool AttributeDatabase::ImportKml(const std::string& kmlPath) {
 bool AttributeDatabase::ImportDbf(const std::string& shpPath, std::int32_t recordCount) {
   lastError_.clear();
   replaced_ = false;
+  tableRefused_ = false;
   const std::string dbfPath = shapefile::SiblingFile(shapefile::ShapefileBase(shpPath), "dbf");
 
   // The library lets go of the table while it is copied, and gets it back
@@ -451,6 +452,7 @@ bool AttributeDatabase::ImportDbf(const std::string& shpPath, std::int32_t recor
   const int file = dbf_.OpenDbf(dbfPath);
   if (file < 0) {
     lastError_ = dbf_.LastError();
+    tableRefused_ = true;
     return false;
   }
 

@@ -135,6 +135,9 @@ class AttributeDatabase {
   bool ReplacedDatabase() const { return replaced_; }
   // Whether the last KML import was refused by its schema pass (its message was shown).
   bool RefusedBySchema() const { return schemaRefused_; }
+  // Whether the last dBASE import found a table it cannot read (LastError
+  // says why); nothing was built then.
+  bool TableRefused() const { return tableRefused_; }
   win::Desktop& desktop() { return desktop_; }
 
  private:
@@ -177,6 +180,7 @@ class AttributeDatabase {
   std::string lastError_;
   bool replaced_ = false;
   bool schemaRefused_ = false;
+  bool tableRefused_ = false;
 };
 
 }  // namespace altimar::data

@@ -23,6 +23,8 @@ std::vector<std::string> UniqueColumnNames(const std::vector<std::string>& names
   };
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::string name = names[i].empty() ? "Field" + std::to_string(i + 1) : names[i];
+    // Names the database keeps for itself ("dao~row") take "_" for "~".
+    if (name.size() >= 4 && SameColumnName(name.substr(0, 4), "dao~")) name[3] = '_';
     if (isTaken(name)) {
       std::string candidate;
       for (int k = 2;; ++k) {

@@ -11,8 +11,9 @@ namespace altimar::data {
 bool SameColumnName(std::string_view a, std::string_view b);
 
 // The names made unique in order (an empty name becomes "Field" and its
-// number from 1; a name equal to one of `reserved` or an earlier name gets
-// "_2", "_3", ...).
+// number from 1; a name the database keeps for itself, "dao~..." in any
+// case, takes "dao_..."; a name equal to one of `reserved` or an earlier
+// name gets "_2", "_3", ...).
 std::vector<std::string> UniqueColumnNames(const std::vector<std::string>& names,
                                            const std::vector<std::string>& reserved);
 

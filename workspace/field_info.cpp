@@ -15,13 +15,29 @@ std::string_view TrimBlanks(std::string_view s) {
 FieldInfo ParseFieldInfo(const std::string& description,
                          std::vector<std::array<std::string, 6>>& attrDef) {
   FieldInfo info;
-  std::string_view rest = TrimBlanks(description);
+  std::string_view rest = description;
   for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos;) {
-    const std::string_view line = TrimBlanks(rest.substr(0, end));
+    std::string_view raw = rest.substr(0, end);
     rest.remove_prefix(end + 2);
+    while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
+    const std::string_view line = TrimBlanks(raw);
     const auto row = static_cast<std::size_t>(info.lines++);
     if (row >= attrDef.size()) continue;
     attrDef[row] = {};
+    // "name type size": the type and size are the last two words, so a name
+    // with blanks in it ("MY FIELD") stays whole.
+    // (An empty name leaves the line starting with its blank.)
+    const std::size_t sizeAt = raw.rfind(' ');
+    const std::size_t typeAt = sizeAt == std::string_view::npos || sizeAt == 0
+                                   ? std::string_view::npos
+                                   : raw.rfind(' ', sizeAt - 1);
+    if (typeAt != std::string_view::npos) {
+      attrDef[row][0] = std::string(TrimBlanks(raw.substr(0, typeAt)));
+      attrDef[row][1] = std::string(raw.substr(typeAt + 1, sizeAt - typeAt - 1));
+      attrDef[row][2] = std::string(raw.substr(sizeAt + 1));
+      info.count = info.lines;
+      continue;
+    }
     std::size_t column = 0, start = 0;
     for (;;) {
       const std::size_t blank = line.find(' ', start);

@@ -202,6 +202,9 @@ class FrmQuarlin : public forms::Form {
   // (the .shp is cut short at byte 2036)"), also shown in Text1; empty when
   // the file was whole.
   std::string OpenWarning;
+  // The box the last open showed about what it left out of the source (its
+  // table, its place on the Earth); empty when it showed none.
+  std::string OpenWarningBox;
   std::string ImportSeconds;  // how long the last attribute import took, as text
   // The comparison tool: 0 waiting for the first corner, 1 first corner
   // fixed, 2 rectangle complete, 3 cancelled. Its own, apart from the

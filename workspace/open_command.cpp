@@ -172,6 +172,7 @@ bool FrmQuarlin::OpenCommand() {
     const OpenSnapshot before = TakeSnapshot();
     SetChosenFile(path);
     OpenWarning.clear();
+    OpenWarningBox.clear();
     bool opened = false;
     try {
       if (ext == "shp") {
@@ -225,64 +226,76 @@ bool FrmQuarlin::OpenShapefile(const OpenSnapshot& before) {
                "The shapefile " + OpenFileName + " cannot be opened: " + shapes.LastError());
     return false;
   }
-  // What was not read of a damaged file is told with the summary.
+  // What was not read of a damaged file is told with the summary; what is
+  // left out of the source (its table, its place on the Earth) in a box too.
   const auto warn = [this](const std::string& note) {
     if (!note.empty()) OpenWarning += (OpenWarning.empty() ? "" : "; ") + note;
+  };
+  std::string leftOut;
+  const auto leaveOut = [&](const std::string& what) {
+    warn(what);
+    leftOut += (leftOut.empty() ? "" : "; ") + what;
   };
   warn(shapes.LastError());
   std::string typeName, description;
   int records = 0;
+  // A table that cannot be read or held never keeps the shapes from opening.
   const std::string dbfPath = shapefile::SiblingFile(source.OpenFileBase, "dbf");
+  bool tableOpen = false;
   if (shapefile::FileExists(dbfPath)) {
-    if (!shapes.SW_OpenDBFFile(dbfPath)) {
-      OpenFailed(before,
-                 "The table of " + OpenFileName + " cannot be opened: " + shapes.LastError());
-      return false;
-    }
-    warn(shapes.LastError());
-    shapes.SW_GetMetaInfoFromShpDBF(typeName, records, 1, description);
-    description = CutAtNul(description);
+    tableOpen = shapes.SW_OpenDBFFile(dbfPath);
+    if (tableOpen)
+      warn(shapes.LastError());
+    else
+      leaveOut("its attributes are left out: " + shapes.LastError());
+  }
+  if (!tableOpen) shapes.SW_CloseDBFFile();
+  shapes.SW_GetMetaInfoFromShpDBF(typeName, records, tableOpen ? 1 : 0, description);
+  description = CutAtNul(description);
+  source.ShapeTypeName = CutAtNul(typeName);
+  source.RecordCount = records;
+  source.OpenFileType = kShapefile;
+  bool inDatabase = false;
+  if (tableOpen) {
     const FieldInfo fields = ParseFieldInfo(description, m_.rdb.AttrDef);
     if (fields.lines > fields.count) {
-      OpenFailed(before, "The table " + dbfPath + " has " + std::to_string(fields.lines) +
-                             " fields; the attribute database holds " +
-                             std::to_string(data::kMaxAttr) + ".");
-      return false;
-    }
-    m_.rdb.AttrCount = fields.count;
-    source.ShapeTypeName = CutAtNul(typeName);
-    source.RecordCount = records;
-    source.OpenFileType = kShapefile;
-    const bool imported = m_.rdb.ImportDbf(OpenFileName, records);
-    if (!loaded()) return false;
-    if (!imported) {
-      if (!m_.rdb.ReplacedDatabase()) {
+      leaveOut("its " + std::to_string(fields.lines) + " fields are shown and exported, but " +
+               "cannot be searched: the attribute database holds " +
+               std::to_string(data::kMaxAttr) + " columns");
+    } else {
+      m_.rdb.AttrCount = fields.count;
+      const bool imported = m_.rdb.ImportDbf(OpenFileName, records);
+      if (!loaded()) return false;
+      inDatabase = imported || m_.rdb.ReplacedDatabase();
+      if (!imported && m_.rdb.TableRefused()) {
+        leaveOut("its attributes are left out: " + m_.rdb.LastError());
+      } else if (!inDatabase) {
         OpenFailed(before, "The attribute database for " + OpenFileName +
                                " cannot be built: " + m_.rdb.LastError());
         return false;
+      } else if (!imported) {
+        // The rows copied before the copy stopped stay; the user hears why.
+        desktop().MessageBoxA(0, m_.rdb.LastError(), "Altimar", MB_OK);
       }
-      // The rows copied before the copy stopped stay; the user hears why.
-      desktop().MessageBoxA(0, m_.rdb.LastError(), "Altimar", MB_OK);
     }
-  } else {
-    // No table: no columns, and nothing left of the previous source's rows.
-    shapes.SW_CloseDBFFile();
-    shapes.SW_GetMetaInfoFromShpDBF(typeName, records, 0, description);
-    description = CutAtNul(description);
+  }
+  if (!inDatabase) {
+    // No columns, and nothing left of the previous source's rows.
     m_.rdb.CloseAttributeDb();
     m_.rdb.AttrCount = 0;
-    source.ShapeTypeName = CutAtNul(typeName);
-    source.RecordCount = records;
-    source.OpenFileType = kShapefile;
   }
+  const bool unplaced = shapes.placement().kind == shapefile::Placement::Kind::kUnplaced;
+  if (unplaced) leaveOut(shapes.placement().message);
   Text1.SetText("Shape Type:   " + source.ShapeTypeName + "\r\n" +
                 "Record Count: " + std::to_string(source.RecordCount) + "\r\n" + description +
                 (OpenWarning.empty() ? "" : "Warning: " + OpenWarning + "\r\n"));
-  if (shapes.placement().kind == shapefile::Placement::Kind::kUnplaced) {
-    // Its attributes are open; its shapes cannot be put on the Earth.
-    desktop().MessageBoxA(0, shapes.placement().message, "Altimar", MB_OK);
-    return true;
+  if (!leftOut.empty()) {
+    OpenWarningBox = "The shapefile " + OpenFileName + " is open, but " + leftOut +
+                     (leftOut.back() == '.' ? "" : ".");
+    desktop().MessageBoxA(0, OpenWarningBox, "Altimar", MB_OK);
   }
+  // Shapes that cannot be put on the Earth are neither shown nor exported.
+  if (unplaced) return true;
   if (m_.frmOpenOptions.chkConvert.Value == 1) ExportToKml();
   if (shapefile::FileExists(ExportKmlPath)) objGE->OpenKmlFile(ExportKmlPath, 1);
   return true;

@@ -59,7 +59,10 @@ int ExportShapefileToKml(const std::string& base, const std::string& kmlPath,
   }
   DbfTable table;
   const std::string dbfPath = SiblingFile(base, "dbf");
-  if (FileExists(dbfPath) && !table.Open(dbfPath, error)) return -1;
+  // A table that cannot be read leaves the placemarks without attributes:
+  // the shapes are exported all the same (the open has told why).
+  std::string tableError;
+  if (FileExists(dbfPath)) table.Open(dbfPath, tableError);
   const int nameField = NameField(table.fields());
 
   runtime::AtomicFileWriter file(kmlPath);

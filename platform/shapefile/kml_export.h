@@ -19,7 +19,9 @@ using ExportProgress = std::function<void(int done, int total)>;
 // The name is the value of the first field called "name" (any case), or else
 // of the first whose name starts with "name", or else the FID; a record
 // without that value is named by its FID. Attributes come from base.dbf when
-// there is one (see dbf_table.h for the value text), decoded to UTF-8. A null
+// there is one that can be read (see dbf_table.h for the value text),
+// decoded to UTF-8. Coordinates are WGS84 lon/lat (coordinate_system.h); a
+// shapefile that cannot be placed on the Earth is not exported. A null
 // shape gives a Placemark without geometry. Progress is reported every 1000
 // records and at the end. Returns the records written, or -1 with `error`
 // (the document at kmlPath is then left as it was).

@@ -375,12 +375,17 @@ TEST(FieldInfo, LinesToRowsWordsToColumns) {
   EXPECT_EQ(def[1][2], "19");
   for (const auto& row : def) EXPECT_EQ(row[4] + row[5], "11");
 
-  // More lines than rows: counted, not kept; more words than columns: dropped.
-  info = workspace::ParseFieldInfo("a b c d e f g h\r\nb\r\nc\r\nd\r\n", def);
+  // The type and size are the last two words: a name keeps its blanks.
+  info = workspace::ParseFieldInfo("NUM VAL integer 6\r\n string 3\r\nc\r\nd\r\n", def);
+  EXPECT_EQ(def[0][0], "NUM VAL");
+  EXPECT_EQ(def[0][1], "integer");
+  EXPECT_EQ(def[0][2], "6");
+  EXPECT_EQ(def[0][4], "1");
+  EXPECT_EQ(def[1][0], "") << "an empty name stays empty, for the database to name";
+  EXPECT_EQ(def[1][1], "string");
+  // More lines than rows: counted, not kept.
   EXPECT_EQ(info.count, 3);
   EXPECT_EQ(info.lines, 4);
-  EXPECT_EQ(def[0][3], "d");
-  EXPECT_EQ(def[0][4], "1");
   EXPECT_EQ(workspace::ParseFieldInfo("", def).count, 0);
 }
 
