@@ -34,9 +34,8 @@ ShapeFamily FamilyOf(int type) {
     case kPolyLine: case kPolyLineZ: case kPolyLineM:
       return ShapeFamily::kLine;
     case kPolygon: case kPolygonZ: case kPolygonM:
+    case kMultiPatch:  // read as the polygons of its rings and triangles
       return ShapeFamily::kArea;
-    case kMultiPatch:
-      return ShapeFamily::kPatch;
     default:
       return ShapeFamily::kNull;
   }

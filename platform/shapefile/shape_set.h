@@ -36,7 +36,7 @@ std::string ShapeTypeName(int type);
 bool IsKnownShapeType(int type);
 
 // The geometry family of a type: what the searches and KML make of it.
-enum class ShapeFamily { kNull, kPoint, kLine, kArea, kPatch };
+enum class ShapeFamily { kNull, kPoint, kLine, kArea };
 ShapeFamily FamilyOf(int type);
 
 struct Vertex {

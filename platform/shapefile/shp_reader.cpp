@@ -45,6 +45,62 @@ bool HasZ(int type) {
          type == kMultiPatch;
 }
 
+// Twice the signed area of a ring (negative when it runs clockwise).
+double RingArea(const std::vector<Vertex>& ring) {
+  double a = 0;
+  for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+    a += ring[i].x * ring[i + 1].y - ring[i + 1].x * ring[i].y;
+  return a;
+}
+
+// A multipatch as GDAL reads it: its triangle strips and fans become
+// triangles and its rings polygons (outer rings clockwise, inner ones
+// anticlockwise, as in a polygon shapefile), so it is an area like any
+// other. `starts` are its parts' first points, their types follow them.
+bool ParsePatches(const unsigned char* p, const std::vector<std::int64_t>& starts,
+                  std::int64_t nPoints, std::uint64_t pointsAt, std::uint64_t zAt, ShapeSet& out) {
+  enum { kStrip = 0, kFan = 1, kOuter = 2, kInner = 3, kFirst = 4, kRing = 5 };
+  const std::uint64_t typesAt = 44 + 4 * static_cast<std::uint64_t>(starts.size());
+  const auto vertexAt = [&](std::int64_t i) {
+    const auto u = static_cast<std::uint64_t>(i);
+    const unsigned char* q = p + pointsAt + 16 * u;
+    Vertex v{LeDouble(q), LeDouble(q + 8), LeDouble(p + zAt + 8 * u)};
+    if (!std::isfinite(v.z)) v.z = 0;
+    return v;
+  };
+  // A ring closed and turned clockwise (outer) or anticlockwise (inner).
+  const auto addRing = [&](std::vector<Vertex> ring, bool outer) {
+    if (ring.size() < 3) return;
+    if (ring.front().x != ring.back().x || ring.front().y != ring.back().y) ring.push_back(ring.front());
+    if ((RingArea(ring) > 0) == outer) std::reverse(ring.begin(), ring.end());
+    for (const Vertex& v : ring) out.AddVertex(v);
+    out.EndPart();
+  };
+  out.BeginRecord(kMultiPatch);
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const std::int64_t first = starts[k];
+    const std::int64_t end = k + 1 < starts.size() ? starts[k + 1] : nPoints;
+    std::vector<Vertex> part;
+    for (std::int64_t i = first; i < end; ++i) {
+      const Vertex v = vertexAt(i);
+      if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+        out.AbandonRecord();
+        return true;
+      }
+      part.push_back(v);
+    }
+    const auto partType = LeInt(p + typesAt + 4 * k);
+    if (partType == kStrip || partType == kFan) {
+      for (std::size_t i = 2; i < part.size(); ++i)
+        addRing({partType == kStrip ? part[i - 2] : part[0], part[i - 1], part[i]}, true);
+    } else {
+      addRing(std::move(part), partType != kInner && partType != kRing);
+    }
+  }
+  out.EndRecord();
+  return true;
+}
+
 // Reads one record's content (from its shape type on) into `out`. Returns
 // false when the content is malformed; the caller then keeps a null record.
 bool ParseRecord(const unsigned char* p, std::uint64_t len, int fileType, ShapeSet& out) {
@@ -109,6 +165,7 @@ bool ParseRecord(const unsigned char* p, std::uint64_t len, int fileType, ShapeS
       starts[static_cast<std::size_t>(k)] = at;
     }
   }
+  if (type == kMultiPatch) return ParsePatches(p, starts, nPoints, pointsAt, zAt, out);
   out.BeginRecord(type);
   for (std::size_t k = 0; k < starts.size(); ++k) {
     const std::int64_t end = k + 1 < starts.size() ? starts[k + 1] : nPoints;

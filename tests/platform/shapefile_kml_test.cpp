@@ -66,6 +66,34 @@ TEST(ShapefileKmlExport, PolygonHolesAndPartsNullShapesAndMissingTable) {
   EXPECT_EQ(placemarks, 3);
 }
 
+TEST(ShapefileKmlExport, AMultiPatchIsThePolygonsOfItsTrianglesAndRings) {
+  ScratchFolder dir;
+  const std::string base = dir / "patch";
+  SHPHandle shp = SHPCreate(base.c_str(), SHPT_MULTIPATCH);
+  // A strip of two triangles, then a square with a square hole.
+  const double x[] = {0, 0, 1, 1, 10, 14, 14, 10, 10, 11, 12, 12, 11, 11};
+  const double y[] = {0, 1, 0, 1, 10, 10, 14, 14, 10, 11, 11, 12, 12, 11};
+  const double z[] = {5, 5, 5, 5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  const int starts[] = {0, 4, 9};
+  const int types[] = {SHPP_TRISTRIP, SHPP_OUTERRING, SHPP_INNERRING};
+  SHPObject* o = SHPCreateObject(SHPT_MULTIPATCH, -1, 3, starts, types, 14, x, y, z, nullptr);
+  SHPWriteObject(shp, -1, o);
+  SHPDestroyObject(o);
+  SHPClose(shp);
+  ShapeLibrary lib;
+  ASSERT_EQ(lib.SW_ExportShp2Kml(base, dir / "patch.kml"), 1) << lib.LastError();
+  const std::string kml = ReadFileBytes(dir / "patch.kml");
+  EXPECT_EQ(kml.find("<LineString>"), std::string::npos) << "no part is drawn as a line";
+  std::size_t polygons = 0, holes = 0;
+  for (auto at = kml.find("<Polygon>"); at != std::string::npos; at = kml.find("<Polygon>", at + 1)) ++polygons;
+  for (auto at = kml.find("<innerBoundaryIs>"); at != std::string::npos; at = kml.find("<innerBoundaryIs>", at + 1)) ++holes;
+  EXPECT_EQ(polygons, 3u) << kml;
+  EXPECT_EQ(holes, 1u) << kml;
+  std::string c, a;
+  EXPECT_EQ(lib.SW_OpenShpFile(base + ".shp"), true);
+  EXPECT_EQ(lib.SW_FindNearest(13, 13, c, a), 0) << "inside the square is inside the area";
+}
+
 TEST(ShapefileKmlExport, DecodesLatin1AndUtf8Tables) {
   ScratchFolder dir;
   ShapeLibrary lib;
