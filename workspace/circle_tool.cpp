@@ -132,6 +132,7 @@ void FrmQuarlin::CircleSearch() {
   const double radius = shapefile::SphericalDist(clon, clat, EdgeLon, EdgeLat);
   const std::string outline = CircleOutline(clon, clat, radius, 30, false);
   std::string fids;
+  m_.shapes.SetSelectionStyle(MultipleSelectionStyle(m_.style));
   CurrentFID = m_.shapes.SW_MultiSearchFeatureByCircle(clon, clat, EdgeLon, EdgeLat, fids, outline,
                                                        m_.documents.SelectedPath().string());
   ShowMultipleResult(CurrentFID, fids, true);

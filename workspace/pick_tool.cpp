@@ -408,6 +408,7 @@ void FrmQuarlin::RectangleSearch() {
 
 void FrmQuarlin::RectangleSearchAt(double lon1, double lat1, double lon2, double lat2) {
   std::string fids;
+  m_.shapes.SetSelectionStyle(MultipleSelectionStyle(m_.style));
   CurrentFID = m_.shapes.SW_MultiSearchShpFile(std::min(lon1, lon2), std::min(lat1, lat2),
                                                std::max(lon1, lon2), std::max(lat1, lat2), fids,
                                                m_.documents.SelectedPath().string());

@@ -130,6 +130,18 @@ FeatureStyle FeatureStyle::From(const ui::StyleSettings& settings, bool showBBox
   return s;
 }
 
+shapefile::KmlStyle MultipleSelectionStyle(const ui::StyleSettings& settings) {
+  shapefile::KmlStyle s;
+  const std::string color = runtime::ColorToKmlHex(settings.HighlightColor);
+  s.lineColor = "ff" + color;
+  s.lineWidth = 4;
+  s.fillColor = "40" + color;
+  s.iconColor = "ff" + color;
+  s.iconHref = "root://icons/palette-4.png";
+  s.iconScale = 1.5;
+  return s;
+}
+
 bool DrawnAtFocus(const FeatureInput& feature) {
   return feature.coordinates.empty() && data::IsPointType(feature.shapeType);
 }

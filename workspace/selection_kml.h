@@ -15,6 +15,7 @@
 
 #include "data/document_file.h"
 #include "host/application_ge.h"
+#include "platform/shapefile/kml_writer.h"
 #include "ui/style_settings.h"
 
 namespace altimar::workspace {
@@ -51,6 +52,11 @@ struct FeatureStyle {
 
   static FeatureStyle From(const ui::StyleSettings& settings, bool showBBox);
 };
+
+// The documents of the rectangle and circle searches stand out as the
+// single feature's does: lines in the highlight colour, 4 wide, and points
+// as its icon.
+shapefile::KmlStyle MultipleSelectionStyle(const ui::StyleSettings& settings);
 
 struct FocusPoint {
   double longitude = 0, latitude = 0;

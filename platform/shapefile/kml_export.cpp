@@ -107,11 +107,11 @@ int ExportShapefileToKml(const std::string& base, const std::string& kmlPath,
 
 bool WriteSelectionKml(const std::string& kmlPath, const ShapeSet& set,
                        const std::vector<int>& fids, const std::vector<Vertex>& outline,
-                       std::string& error) {
+                       const KmlStyle& style, std::string& error) {
   runtime::AtomicFileWriter file(kmlPath);
   if (!file.ok()) return Refused(file, error, false);
   std::string out;
-  AppendKmlDocumentStart(out, "Selection", "selection");
+  AppendKmlDocumentStart(out, "Selection", "selection", style);
   for (int fid : fids) {
     out += "<Placemark><name>";
     out += std::to_string(fid);

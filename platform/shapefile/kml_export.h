@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shapefile/kml_writer.h"
 #include "platform/shapefile/shape_set.h"
 
 namespace altimar::shapefile {
@@ -28,10 +29,10 @@ using ExportProgress = std::function<void(int done, int total)>;
 int ExportShapefileToKml(const std::string& base, const std::string& kmlPath, const ExportProgress& progress,
                          std::string& error);
 
-// A document of the given features (name: the FID, style "selection"), and,
-// when `outline` has vertices, a Placemark "outline" with them as a
-// LineString.
+// A document of the given features (name: the FID, style "selection", in
+// `style`), and, when `outline` has vertices, a Placemark "outline" with
+// them as a LineString.
 bool WriteSelectionKml(const std::string& kmlPath, const ShapeSet& set, const std::vector<int>& fids,
-                       const std::vector<Vertex>& outline, std::string& error);
+                       const std::vector<Vertex>& outline, const KmlStyle& style, std::string& error);
 
 }  // namespace altimar::shapefile

@@ -1,5 +1,7 @@
 #include "platform/shapefile/kml_writer.h"
 
+#include <cstdio>
+
 #include <cmath>
 #include <cstdint>
 
@@ -108,16 +110,25 @@ void AppendShapeGeometry(std::string& out, const ShapeSet& set, int fid) {
   if (r.partCount > 1) out += "</MultiGeometry>";
 }
 
-void AppendKmlDocumentStart(std::string& out, const std::string& name, const char* styleId) {
+void AppendKmlDocumentStart(std::string& out, const std::string& name, const char* styleId,
+                            const KmlStyle& style) {
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>";
   std::string clean;
   AppendCleanUtf8(clean, name);
   AppendXmlEscaped(out, clean);
   out += "</name>\n<Style id=\"";
   out += styleId;
-  out += "\"><IconStyle><color>ff00ffff</color></IconStyle>"
-         "<LineStyle><color>ff00ffff</color><width>2</width></LineStyle>"
-         "<PolyStyle><color>4000ffff</color></PolyStyle></Style>\n";
+  out += "\"><IconStyle><color>" + style.iconColor + "</color>";
+  if (!style.iconHref.empty()) {
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%g", style.iconScale);
+    out += "<scale>" + std::string(scale) + "</scale><Icon><href>";
+    AppendXmlEscaped(out, style.iconHref);
+    out += "</href></Icon>";
+  }
+  out += "</IconStyle><LineStyle><color>" + style.lineColor + "</color><width>" +
+         std::to_string(style.lineWidth) + "</width></LineStyle><PolyStyle><color>" +
+         style.fillColor + "</color></PolyStyle></Style>\n";
 }
 
 void AppendKmlDocumentEnd(std::string& out) { out += "</Document>\n</kml>\n"; }

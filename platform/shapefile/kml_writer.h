@@ -22,7 +22,19 @@ void AppendShapeGeometry(std::string& out, const ShapeSet& set, int fid);
 
 // The XML declaration, <kml>, <Document> with an escaped name, and a Style
 // with the id `styleId` (yellow lines, translucent fill).
-void AppendKmlDocumentStart(std::string& out, const std::string& name, const char* styleId);
+// How a document's features look: KML colours (aabbggrr), the line width,
+// and for points an icon (none: the viewer's own).
+struct KmlStyle {
+  std::string lineColor = "ff00ffff";
+  int lineWidth = 2;
+  std::string fillColor = "4000ffff";
+  std::string iconColor = "ff00ffff";
+  std::string iconHref;
+  double iconScale = 1;
+};
+
+void AppendKmlDocumentStart(std::string& out, const std::string& name, const char* styleId,
+                            const KmlStyle& style = {});
 void AppendKmlDocumentEnd(std::string& out);
 
 }  // namespace altimar::shapefile

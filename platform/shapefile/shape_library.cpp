@@ -160,7 +160,7 @@ int ShapeLibrary::FinishSearch(const std::vector<int>& fids, std::string& fidLis
   }
   if (!kmlPath.empty()) {
     std::string error;
-    if (!WriteSelectionKml(kmlPath, shapes_, fids, outline, error)) {
+    if (!WriteSelectionKml(kmlPath, shapes_, fids, outline, selectionStyle_, error)) {
       Fail(error);
       return -1;
     }

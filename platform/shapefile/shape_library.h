@@ -29,6 +29,7 @@
 #include "platform/shapefile/coordinate_system.h"
 #include "platform/shapefile/coordinate_text.h"
 #include "platform/shapefile/dbf_table.h"
+#include "platform/shapefile/kml_writer.h"
 #include "platform/shapefile/shape_set.h"
 #include "platform/shapefile/shape_writer.h"
 #include "platform/shapefile/spatial_index.h"
@@ -122,6 +123,9 @@ class ShapeLibrary {
 
   std::string LastError() const { return lastError_; }
 
+  // How the documents of the two multiple searches draw their features.
+  void SetSelectionStyle(const KmlStyle& style) { selectionStyle_ = style; }
+
   // The open shapefile's geometry (empty when none is open), for callers
   // that draw it.
   const ShapeSet& shapes() const { return shapes_; }
@@ -138,6 +142,7 @@ class ShapeLibrary {
 
   bool shpOpen_ = false;
   Placement placement_;
+  KmlStyle selectionStyle_;
   std::string shpKey_;  // canonical base of the open shapefile
   ShapeSet shapes_;
   SpatialIndex index_;

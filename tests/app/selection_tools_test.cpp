@@ -7,6 +7,7 @@
 #include <set>
 
 #include "program_fixture.h"
+#include "platform/runtime/kml_color.h"
 #include "test_folder.h"
 #include "workspace/view_points.h"
 
@@ -249,6 +250,15 @@ TEST_F(SelectionToolsTest, ARectangleSelectsWhatItsBoxMeets) {
   EXPECT_EQ(q().CurrentFID, sel().SelCount);
   EXPECT_EQ(LogFids(sel().SelCount), sel().SelFids);
   EXPECT_EQ(globe->openRequests().back(), (dir / "Quarlin_selected.kml").string());
+  // The selection stands out from the export: the highlight colour, 4 wide.
+  const std::string selected = ReadFileBytes(dir / "Quarlin_selected.kml");
+  const std::string highlight = runtime::ColorToKmlHex(program->style.HighlightColor);
+  EXPECT_NE(selected.find("<LineStyle><color>ff" + highlight + "</color><width>4</width>"),
+            std::string::npos)
+      << selected.substr(0, 600);
+  const std::string exported = ReadFileBytes(dir / "world.kml");
+  ASSERT_NE(exported.find("<LineStyle>"), std::string::npos);
+  EXPECT_EQ(exported.find("<color>ff" + highlight), std::string::npos);
 
   // A smaller rectangle after it: the log keeps more rows than the
   // selection; delete shows exactly the selection's countries.
