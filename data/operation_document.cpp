@@ -215,7 +215,10 @@ bool OperationDocument::SendKmlToGE4Operation(int kind, std::string_view color, 
   objGE_->put_AutoPilotSpeed(speed);
   const std::filesystem::path path = PathFor(kind);
   WriteDocumentFile(path, DocumentText(kind, color, request));
+  // The features are shown where the user looks: the view stays.
+  const auto camera = objGE_->GetCamera(0);
   objGE_->OpenKmlFile(path.string(), 1);
+  objGE_->SetCamera(*camera, 5.0);
   return kind != kDeletedKind;
 }
 

@@ -393,7 +393,10 @@ void FrmQuarlin::ShowMultipleResult(int count, const std::string& fidList, bool 
     objGE->OpenKmlFile(path, 5);
     objGE->SetCamera(*camera, 1.0);
   } else {
+    // The view stays where the user drew the rectangle.
+    const auto camera = objGE->GetCamera(0);
     objGE->OpenKmlFile(path, 5);
+    objGE->SetCamera(*camera, 5.0);
   }
   SelectionShown = true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/earth/document_view.h"
 #include "platform/earth/kml_places.h"
 #include "platform/earth/renderer.h"
 #include "platform/win/gdi.h"
@@ -384,6 +385,11 @@ void Globe::OpenKmlFile(const std::string& fileName, int /*suppressMessages*/) {
   if (!r.root) throw automation::AutomationError("OpenKmlFile: " + fileName + ": " + r.error);
   temporaryPlaces_->ReplaceOrAddBySource(r.root);
   Invalidate();
+  // A desktop globe flies to what it opens, at the auto-pilot's speed;
+  // callers that keep their view put the camera back.
+  if (const auto view = ViewHolding(*r.root)) {
+    if (autoPilotSpeed_ > 0) SetCamera(CameraInfo(*view), std::min(autoPilotSpeed_, 5.0));
+  }
 }
 
 void Globe::LoadKmlData(const std::string& kmlData) {

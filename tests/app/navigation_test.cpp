@@ -24,6 +24,8 @@ class NavigationTest : public ProgramTest {
     Press(q().optStart[workspace::kDock]);
     d.QueueDialogAnswer(file);
     Press(q().Command6);
+    d.Sleep(10000);  // the globe's flight to the opened source
+    d.DoEvents();
   }
   workspace::FrmQuarlin& q() { return program->frmQuarlin; }
   void Press(forms::Control& c) {
@@ -49,6 +51,21 @@ TEST_F(NavigationTest, BrowsingByFidStepsReadsAndRefusesWhatIsNoFid) {
   EXPECT_NE(Selected().find("#BBox"), std::string::npos) << "the feature's box with Display BBox";
   EXPECT_EQ(globe->openRequests().back(), (dir / "Quarlin_selected.kml").string());
   EXPECT_EQ(program->selection.SelCount, 1);
+  // The view flies onto the feature browsed to, from a view away from it.
+  const shapefile::Extent e = program->shapes.shapes().record(30).extent;
+  const double lonBefore = globe->camera().focusLongitude;
+  ASSERT_FALSE(lonBefore >= e.xmin && lonBefore <= e.xmax);
+  TypeFid("30");
+  d.Sleep(10000);
+  d.DoEvents();
+  std::string coords, attrs, box;
+  program->shapes.SW_ReadFeature(30, 0, coords, attrs, box);
+  EXPECT_GE(globe->camera().focusLongitude, e.xmin) << box;
+  EXPECT_LE(globe->camera().focusLongitude, e.xmax) << box;
+  EXPECT_GE(globe->camera().focusLatitude, e.ymin) << box;
+  EXPECT_LE(globe->camera().focusLatitude, e.ymax) << box;
+  EXPECT_LT(globe->camera().range, 2e7);
+  TypeFid("0");
 
   Press(q().Command22);
   EXPECT_EQ(q().PickedFID, 1);

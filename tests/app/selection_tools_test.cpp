@@ -25,17 +25,18 @@ class SelectionToolsTest : public ProgramTest {
   // The globe over (lon, lat), straight down, the world's countries open.
   void Start(double lon, double lat, double range) {
     StartGlobe({0, 0, 700, 800});
-    auto camera = globe->GetCamera(0);
-    camera->put_FocusPointLongitude(lon);
-    camera->put_FocusPointLatitude(lat);
-    camera->put_Range(range);
-    globe->SetCamera(*camera, 5.0);
     StartProgram();
     q().Move(700 * 15, 0);
     Press(q().optStart[workspace::kDock]);
     d.QueueDialogAnswer(Data("shp/world.shp"));
     Press(q().Command6);
     ASSERT_EQ(program->source.RecordCount, 177);
+    // The globe flew to the world's countries; the user turns to (lon, lat).
+    auto camera = globe->GetCamera(0);
+    camera->put_FocusPointLongitude(lon);
+    camera->put_FocusPointLatitude(lat);
+    camera->put_Range(range);
+    globe->SetCamera(*camera, 5.0);
     d.GetWindowRect(globe->GetRenderHwnd(), &view);
     docked = program->hooks.Depth();
     ASSERT_EQ(program->hooks.Top(), host::kHookDock);

@@ -373,7 +373,7 @@ TEST_F(ShowingInTheGlobe, SelectedFeatureTurnsTheViewStraightDown) {
   EXPECT_EQ(globe->camera().tilt, 0);
 }
 
-TEST_F(ShowingInTheGlobe, FlyingToAFeatureDrawsItsBoxAndLeavesTheCamera) {
+TEST_F(ShowingInTheGlobe, FlyingToAFeatureDrawsItsBoxAndTheGlobeFliesOntoIt) {
   Tilt(30);
   showBox = true;
   docs.FlyToSelectedKml("11.4,47.3,0", "PointZ", 2.5, "11.3,47.2,0 11.5,47.4,0");
@@ -383,8 +383,13 @@ TEST_F(ShowingInTheGlobe, FlyingToAFeatureDrawsItsBoxAndLeavesTheCamera) {
   EXPECT_EQ(placemarks[0]->styleUrl, "#BBox");
   EXPECT_EQ(placemarks[0]->geometry(0).coords().size(), 8u);
   EXPECT_EQ(placemarks[1]->geometry(0).kind(), earth::GeometryKind::Point);
+  EXPECT_TRUE(globe->flying()) << "at the auto-pilot's speed";
+  desktop.Sleep(30000);
   EXPECT_FALSE(globe->flying());
-  EXPECT_EQ(globe->camera().tilt, 30);
+  EXPECT_NEAR(globe->camera().focusLongitude, 11.4, 1e-6);
+  EXPECT_NEAR(globe->camera().focusLatitude, 47.3, 1e-6);
+  EXPECT_EQ(globe->camera().tilt, 0) << "straight down over the box";
+  EXPECT_LT(globe->camera().range, 40000);
 }
 
 TEST_F(ShowingInTheGlobe, DeletedFeatureClearsTheSelectionAndKeepsTheView) {
