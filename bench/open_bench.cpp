@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/program.h"
+#include "platform/shapefile/shape_library.h"
 #include "platform/earth/globe.h"
 #include "platform/earth/procedural_terrain.h"
 #include "synthetic_shapefiles.h"
@@ -41,6 +42,34 @@ void BM_OpenShapefile100k(benchmark::State& state) {
   state.counters["records"] = 100000;
 }
 BENCHMARK(BM_OpenShapefile100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The library's open of 100,000 points in WGS84 degrees, and of the same
+// number in UTM metres with a .prj, which turns them into degrees.
+void OpenPoints(benchmark::State& state, const std::string& name,
+                bool (*write)(const std::string&, int, unsigned)) {
+  const fs::path dir = fs::temp_directory_path() / "altimar_open_bench";
+  fs::create_directories(dir);
+  const std::string base = (dir / name).string();
+  if (!fs::exists(base + ".shp") && !write(base, 100000, 1)) {
+    state.SkipWithError("cannot write the shapefile");
+    return;
+  }
+  shapefile::ShapeLibrary lib;
+  for (auto _ : state) {
+    if (!lib.SW_OpenShpFile(base + ".shp") || lib.shapes().size() != 100000) {
+      state.SkipWithError("the open failed");
+      break;
+    }
+  }
+}
+void BM_OpenWgs84_100k(benchmark::State& state) {
+  OpenPoints(state, "points_wgs84", &bench::WriteRandomPoints);
+}
+void BM_OpenProjected100k(benchmark::State& state) {
+  OpenPoints(state, "points_utm", &bench::WriteRandomUtmPoints);
+}
+BENCHMARK(BM_OpenWgs84_100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProjected100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

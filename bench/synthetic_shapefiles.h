@@ -6,6 +6,8 @@
 #include <shapefil.h>
 
 #include <cstdio>
+#include <cmath>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,6 +75,67 @@ inline bool WriteRandomPolylines(const std::string& base, int n, int vertices, u
   }
   SHPClose(shp);
   DBFClose(dbf);
+  return true;
+}
+
+// base.shp/.shx/.dbf with n polygons of `vertices` corners each: rough
+// circles of 0.01 to 0.1 degrees, clockwise, with one field.
+inline bool WriteRandomPolygons(const std::string& base, int n, int vertices, unsigned seed = 3) {
+  SHPHandle shp = SHPCreate(base.c_str(), SHPT_POLYGON);
+  DBFHandle dbf = DBFCreate((base + ".dbf").c_str());
+  if (!shp || !dbf) return false;
+  DBFAddField(dbf, "ID", FTInteger, 10, 0);
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> lon(-179, 179), lat(-84, 84), radius(0.01, 0.1);
+  std::vector<double> x(static_cast<std::size_t>(vertices) + 1), y(x.size());
+  for (int i = 0; i < n; ++i) {
+    const double cx = lon(rng), cy = lat(rng), r = radius(rng);
+    for (int k = 0; k < vertices; ++k) {
+      const double a = -2 * M_PI * k / vertices;  // clockwise: an outer ring
+      x[static_cast<std::size_t>(k)] = cx + r * std::cos(a);
+      y[static_cast<std::size_t>(k)] = cy + r * std::sin(a);
+    }
+    x.back() = x.front();
+    y.back() = y.front();
+    SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, vertices + 1, x.data(), y.data(), nullptr);
+    SHPWriteObject(shp, -1, o);
+    SHPDestroyObject(o);
+    DBFWriteIntegerAttribute(dbf, i, 0, i);
+  }
+  SHPClose(shp);
+  DBFClose(dbf);
+  return true;
+}
+
+// The random points of WriteRandomPoints turned into UTM zone 32N metres
+// (a transverse Mercator of WGS84) by the spherical formula, with the .prj
+// that says so: a projected copy for timing the turn back into degrees.
+inline bool WriteRandomUtmPoints(const std::string& base, int n, unsigned seed = 1) {
+  SHPHandle shp = SHPCreate(base.c_str(), SHPT_POINT);
+  DBFHandle dbf = DBFCreate((base + ".dbf").c_str());
+  if (!shp || !dbf) return false;
+  DBFAddField(dbf, "CODE", FTInteger, 10, 0);
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> lon(3, 15), lat(30, 70);
+  for (int i = 0; i < n; ++i) {
+    const double l = (lon(rng) - 9) * M_PI / 180, p = lat(rng) * M_PI / 180;
+    const double b = std::cos(p) * std::sin(l);
+    double x = 500000 + 0.9996 * 6378137 * 0.5 * std::log((1 + b) / (1 - b));
+    double y = 0.9996 * 6378137 * std::atan2(std::tan(p), std::cos(l));
+    SHPObject* o = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, nullptr);
+    SHPWriteObject(shp, -1, o);
+    SHPDestroyObject(o);
+    DBFWriteIntegerAttribute(dbf, i, 0, i);
+  }
+  SHPClose(shp);
+  DBFClose(dbf);
+  std::ofstream(base + ".prj")
+      << "PROJCS[\"WGS_1984_UTM_Zone_32N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+         "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+         "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
+         "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
+         "PARAMETER[\"Central_Meridian\",9.0],PARAMETER[\"Scale_Factor\",0.9996],"
+         "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
   return true;
 }
 

@@ -411,6 +411,7 @@ bool AttributeDatabase::ImportKml(const std::string& kmlPath) {
     throw;
   }
   AppendLog(content.log);
+  kmlPlacemarks_ = content.placemarks;
   if (noRoom) {
     DiscardBuilding(b);
     restore();

@@ -135,6 +135,9 @@ class AttributeDatabase {
   bool ReplacedDatabase() const { return replaced_; }
   // Whether the last KML import was refused by its schema pass (its message was shown).
   bool RefusedBySchema() const { return schemaRefused_; }
+  // The placemarks of the KML file imported last (a placemark of several
+  // geometries gives a row for each).
+  std::int64_t KmlPlacemarks() const { return kmlPlacemarks_; }
   // Whether the last dBASE import found a table it cannot read (LastError
   // says why); nothing was built then.
   bool TableRefused() const { return tableRefused_; }
@@ -181,6 +184,7 @@ class AttributeDatabase {
   bool replaced_ = false;
   bool schemaRefused_ = false;
   bool tableRefused_ = false;
+  std::int64_t kmlPlacemarks_ = 0;
 };
 
 }  // namespace altimar::data

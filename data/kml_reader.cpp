@@ -36,6 +36,7 @@ void ContentHandlerImpl::Fail(const std::string& why) {
 
 void ContentHandlerImpl::StartPlacemark() {
   inPlacemark_ = true;
+  ++placemarks;
   PmName.clear(), PmDescription.clear(), PmStyleUrl.clear(), PmExtrude.clear(),
       PmAltitudeMode.clear();
   for (auto& v : PropValue) v.clear();

@@ -68,7 +68,7 @@ class ContentHandlerImpl : public sax::ContentHandler {
 
   // --- what the pass did ---
   std::string log;  // lines for the workspace log, appended once at the end of the pass
-  std::int64_t features = 0, rows = 0;
+  std::int64_t features = 0, rows = 0, placemarks = 0;
   bool tooManyColumns = false;  // a declaration found no free row: the pass stopped
   std::string failure;          // why the pass stopped early, when it did
   // The database found no room for a row (the disk or its size limit): the

@@ -316,6 +316,8 @@ bool FrmQuarlin::OpenKml(const OpenSnapshot& before) {
   }
   // Read in part: the rows read are the new source's; the user hears why.
   if (!imported) desktop().MessageBoxA(0, m_.rdb.LastError(), "Altimar", MB_OK);
+  // The globe shows the file, as it shows a shapefile's export.
+  objGE->OpenKmlFile(OpenFileName, 1);
   // The work shapefile was written for the attributes' geometries; the
   // source holds no shapefile to browse or search.
   m_.shapes.SW_CloseShpFile();

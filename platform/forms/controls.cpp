@@ -157,17 +157,25 @@ void ProgressBar::SetMax(double v) {
 void ProgressBar::SetValue(double v) {
   if (!(v >= std::min(min_, max_) && v <= std::max(min_, max_))) return;
   value_ = v;
+  // A record-by-record import sets the value far more often than a pixel
+  // of the bar changes: only a change that shows is painted.
+  if (paintedWidth_ >= 0 && Filled(v, paintedWidth_) == paintedFilled_) return;
   Refresh();
+}
+
+int ProgressBar::Filled(double value, int width) const {
+  const double span = max_ - min_;
+  const double share = span > 0 ? std::clamp((value - min_) / span, 0.0, 1.0) : 0.0;
+  return static_cast<int>((width - 4) * share);
 }
 
 void ProgressBar::Paint(Surface& s) {
   s.Fill(0xE6E6E6);
   paint::Sunken(s, 0, 0, s.width(), s.height());
-  const double span = max_ - min_;
-  const double share = span > 0 ? std::clamp((value_ - min_) / span, 0.0, 1.0) : 0.0;
-  const int inner = s.width() - 4;
   // Blocks, as the classic progress bar draws them.
-  const int filled = static_cast<int>(inner * share);
+  const int filled = Filled(value_, s.width());
+  paintedWidth_ = s.width();
+  paintedFilled_ = filled;
   for (int x = 0; x < filled; x += 9)
     s.FillRect(2 + x, 2, 2 + std::min(x + 7, filled), s.height() - 2, 0x06B025);
 }

@@ -116,7 +116,12 @@ class ProgressBar : public Control, public IProgressBar {
   const char* ClassName() const override { return "ProgressBar20WndClass"; }
 
  private:
+  // Pixels of the bar filled at `value` in a bar `width` pixels wide.
+  int Filled(double value, int width) const;
+
   double min_ = 0, max_ = 100, value_ = 0;
+  // What the last paint drew: a value that fills the same pixels needs none.
+  int paintedWidth_ = -1, paintedFilled_ = -1;
 };
 
 // An invisible control: its Timer event runs on the desktop's loop every

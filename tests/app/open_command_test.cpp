@@ -103,6 +103,7 @@ TEST_F(OpenCommandTest, EveryTestFileOpensThroughTheCommand) {
     EXPECT_EQ(source().OpenFileType, workspace::kKml);
     EXPECT_GT(Rows(), 0);
     EXPECT_EQ(source().RecordCount, 0) << "no shapefile to browse";
+    EXPECT_GT(DrawnPlacemarks(Data(name)), 0u) << "the globe shows the file opened";
   }
   EXPECT_EQ(d.MessageBoxLog().size(), messages) << LastMessage();
 }
