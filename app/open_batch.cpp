@@ -127,9 +127,10 @@ OpenBatchResult RunOpenBatch(const OpenOptions& o, win::Desktop& desktop) {
     LookAtShapes(program.shapes.shapes(), *r.globe);
   } else {
     const long long rows = program.rdb.FeatureRs ? program.rdb.FeatureRs->RecordCount() : 0;
-    std::snprintf(line, sizeof line, "%s: KML, %lld placemarks, %lld records, %d fields, %s, %.3f s",
-                  o.file.c_str(), static_cast<long long>(program.rdb.KmlPlacemarks()), rows,
-                  program.rdb.AttrCount, db.c_str(), seconds);
+    std::snprintf(line, sizeof line,
+                  "%s: KML, %lld placemarks, %lld records, %d fields, %s, %.3f s", o.file.c_str(),
+                  static_cast<long long>(program.rdb.KmlPlacemarks()), rows, program.rdb.AttrCount,
+                  db.c_str(), seconds);
   }
   r.summary = line;
   if (!q.OpenWarning.empty()) {

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "app/program.h"
-#include "platform/shapefile/shape_library.h"
 #include "platform/earth/globe.h"
 #include "platform/earth/procedural_terrain.h"
+#include "platform/shapefile/shape_library.h"
 #include "synthetic_shapefiles.h"
 
 namespace {

@@ -37,8 +37,9 @@ for name in points100k points1m polygons100k; do
   ours=$(best_of_three "$build/app/altimar" open "$shp" --dir "$work/program")
   theirs=$(best_of_three bash -c "$(declare -f ogr); work='$work' shp='$shp' ogr")
   ours_mb=$(peak_mb "$build/app/altimar" open "$shp" --dir "$work/program")
-  sqlite_mb=$(peak_mb ogr2ogr -overwrite -f SQLite "$work/ogr.sqlite" "$shp")
-  kml_mb=$(peak_mb ogr2ogr -overwrite -f KML "$work/ogr2.kml" "$shp")
+  rm -f "$work/ogr.sqlite" "$work/ogr.kml"
+  sqlite_mb=$(peak_mb ogr2ogr -f SQLite "$work/ogr.sqlite" "$shp")
+  kml_mb=$(peak_mb ogr2ogr -f KML "$work/ogr.kml" "$shp")
   printf '%s (%s MB .shp)\n' "$name" "$(du -m "$shp" | cut -f1)"
   printf '  altimar open (database, KML, globe): %7.3f s, peak %5s MB\n' "$ours" "$ours_mb"
   printf '  ogr2ogr to SQLite and to KML:        %7.3f s, peak %5s / %s MB\n' "$theirs" "$sqlite_mb" "$kml_mb"

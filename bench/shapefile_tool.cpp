@@ -11,9 +11,11 @@
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "points" && argc == 4) return altimar::bench::WriteRandomPoints(argv[2], std::atoi(argv[3])) ? 0 : 1;
+  if (command == "points" && argc == 4)
+    return altimar::bench::WriteRandomPoints(argv[2], std::atoi(argv[3])) ? 0 : 1;
   if (command == "polygons" && argc == 5)
-    return altimar::bench::WriteRandomPolygons(argv[2], std::atoi(argv[3]), std::atoi(argv[4])) ? 0 : 1;
+    return altimar::bench::WriteRandomPolygons(argv[2], std::atoi(argv[3]), std::atoi(argv[4])) ? 0
+                                                                                                : 1;
   if (command == "export" && argc == 4) {
     altimar::shapefile::ShapeLibrary lib;
     const int n = lib.SW_ExportShp2Kml(argv[2], argv[3]);
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
     std::printf("%d records processed.\n", n);
     return 0;
   }
-  std::fprintf(stderr, "usage: shapefile_tool points BASE N | polygons BASE N VERTICES | export BASE KML\n");
+  std::fprintf(
+      stderr, "usage: shapefile_tool points BASE N | polygons BASE N VERTICES | export BASE KML\n");
   return 2;
 }

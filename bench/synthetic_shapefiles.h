@@ -5,8 +5,8 @@
 
 #include <shapefil.h>
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>

@@ -25,10 +25,13 @@ std::string SqlType(const FieldDef& field) {
     case DataType::Byte:
     case DataType::Integer:
     case DataType::Long:
-    case DataType::BigInt: return "INTEGER";
-    case DataType::Double: return "REAL";
+    case DataType::BigInt:
+      return "INTEGER";
+    case DataType::Double:
+      return "REAL";
     case DataType::Text:
-    case DataType::Memo: return "TEXT COLLATE NOCASE";
+    case DataType::Memo:
+      return "TEXT COLLATE NOCASE";
   }
   throw DaoError("CreateTable: field '" + field.name + "' has an unknown type.");
 }
@@ -42,12 +45,15 @@ bool KnownType(int type) {
     case DataType::BigInt:
     case DataType::Double:
     case DataType::Text:
-    case DataType::Memo: return true;
+    case DataType::Memo:
+      return true;
   }
   return false;
 }
 
-std::string IndexSqlName(std::int64_t id) { return QuoteIdentifier("dao~ix~" + std::to_string(id)); }
+std::string IndexSqlName(std::int64_t id) {
+  return QuoteIdentifier("dao~ix~" + std::to_string(id));
+}
 
 // Field names, index names and fields of indexes checked; the returned
 // table has fields, indexes (without SQL names) and key set.
@@ -112,7 +118,8 @@ TableInfo Validate(const TableDef& def) {
     }
     info.def.field = table.fields[info.field].name;
     if (index.primary) {
-      if (primarySeen) throw DaoError("CreateTable: table '" + def.name + "' has two primary indexes.");
+      if (primarySeen)
+        throw DaoError("CreateTable: table '" + def.name + "' has two primary indexes.");
       primarySeen = true;
       info.def.unique = true;
     }
@@ -164,7 +171,9 @@ std::vector<std::shared_ptr<TableInfo>> LoadCatalog(Connection& connection) {
   }
   {
     StatementUse use(connection.Prepare("SELECT tbl, name, type, size, auto FROM \"dao~fields\""
-                                        " ORDER BY tbl, pos", op), op);
+                                        " ORDER BY tbl, pos",
+                                        op),
+                     op);
     while (use.Step()) {
       auto it = byId.find(use.Int(0));
       if (it == byId.end() || !KnownType(static_cast<int>(use.Int(2)))) {
@@ -179,15 +188,17 @@ std::vector<std::shared_ptr<TableInfo>> LoadCatalog(Connection& connection) {
   }
   {
     StatementUse use(connection.Prepare("SELECT id, tbl, name, field, is_primary, is_unique"
-                                        " FROM \"dao~indexes\" ORDER BY id", op), op);
+                                        " FROM \"dao~indexes\" ORDER BY id",
+                                        op),
+                     op);
     while (use.Step()) {
       auto it = byId.find(use.Int(1));
       if (it == byId.end()) throw DaoError(std::string(op) + ": the catalog is damaged.");
       TableInfo& table = *it->second;
-      IndexInfo index{{ValueText(use.Column(2)), ValueText(use.Column(3)), use.Int(4) != 0,
-                       use.Int(5) != 0},
-                      -1,
-                      IndexSqlName(use.Int(0))};
+      IndexInfo index{
+          {ValueText(use.Column(2)), ValueText(use.Column(3)), use.Int(4) != 0, use.Int(5) != 0},
+          -1,
+          IndexSqlName(use.Int(0))};
       index.field = table.FieldPosition(index.def.field);
       if (index.field < 0) throw DaoError(std::string(op) + ": the catalog is damaged.");
       table.indexes.push_back(std::move(index));
@@ -226,8 +237,11 @@ std::shared_ptr<TableInfo> CreateTableIn(Connection& connection, const TableDef&
   table->id = connection.LastInsertRowid();
   for (std::size_t i = 0; i < table->fields.size(); ++i) {
     const FieldDef& field = table->fields[i];
-    StatementUse use(connection.Prepare("INSERT INTO \"dao~fields\"(tbl, pos, name, type, size, auto)"
-                                        " VALUES (?, ?, ?, ?, ?, ?)", op), op);
+    StatementUse use(
+        connection.Prepare("INSERT INTO \"dao~fields\"(tbl, pos, name, type, size, auto)"
+                           " VALUES (?, ?, ?, ?, ?, ?)",
+                           op),
+        op);
     const Value name = field.name;
     use.Bind(1, table->id);
     use.Bind(2, static_cast<std::int64_t>(i));
@@ -239,8 +253,11 @@ std::shared_ptr<TableInfo> CreateTableIn(Connection& connection, const TableDef&
   }
   for (IndexInfo& index : table->indexes) {
     {
-      StatementUse use(connection.Prepare("INSERT INTO \"dao~indexes\"(tbl, name, field, is_primary,"
-                                          " is_unique) VALUES (?, ?, ?, ?, ?)", op), op);
+      StatementUse use(
+          connection.Prepare("INSERT INTO \"dao~indexes\"(tbl, name, field, is_primary,"
+                             " is_unique) VALUES (?, ?, ?, ?, ?)",
+                             op),
+          op);
       const Value name = index.def.name, field = index.def.field;
       use.Bind(1, table->id);
       use.Bind(2, name);
@@ -258,10 +275,9 @@ std::shared_ptr<TableInfo> CreateTableIn(Connection& connection, const TableDef&
 }
 
 std::string BuildIndexSql(const TableInfo& table, const IndexInfo& index) {
-  return std::string(index.def.unique ? "CREATE UNIQUE INDEX" : "CREATE INDEX") + " IF NOT EXISTS " +
-         index.sqlName + " ON " + QuoteIdentifier(table.name) + " (" +
+  return std::string(index.def.unique ? "CREATE UNIQUE INDEX" : "CREATE INDEX") +
+         " IF NOT EXISTS " + index.sqlName + " ON " + QuoteIdentifier(table.name) + " (" +
          QuoteIdentifier(table.fields[index.field].name) + ")";
 }
 
 }  // namespace altimar::dao
-

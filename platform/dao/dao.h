@@ -74,8 +74,8 @@ enum class DataType : int {
   Long = 4,     // 32-bit signed
   Double = 7,
   BigInt = 16,  // 64-bit signed (DAO's dbBigInt)
-  Text = 10,  // up to `size` characters (255 when no size is given)
-  Memo = 12,  // text without a size
+  Text = 10,    // up to `size` characters (255 when no size is given)
+  Memo = 12,    // text without a size
 };
 
 struct FieldDef {

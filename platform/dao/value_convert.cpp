@@ -59,14 +59,22 @@ std::int64_t WholeInRange(const FieldDef& field, const Value& original, const Va
 
 const char* TypeName(DataType type) {
   switch (type) {
-    case DataType::Boolean: return "Boolean";
-    case DataType::Byte: return "Byte";
-    case DataType::Integer: return "Integer";
-    case DataType::Long: return "Long";
-    case DataType::BigInt: return "BigInt";
-    case DataType::Double: return "Double";
-    case DataType::Text: return "Text";
-    case DataType::Memo: return "Memo";
+    case DataType::Boolean:
+      return "Boolean";
+    case DataType::Byte:
+      return "Byte";
+    case DataType::Integer:
+      return "Integer";
+    case DataType::Long:
+      return "Long";
+    case DataType::BigInt:
+      return "BigInt";
+    case DataType::Double:
+      return "Double";
+    case DataType::Text:
+      return "Text";
+    case DataType::Memo:
+      return "Memo";
   }
   return "unknown type";
 }
@@ -82,8 +90,8 @@ std::optional<Value> ParseNumber(std::string_view text) {
     return whole;
   }
   double real = 0;
-  if (auto r = std::from_chars(first, last, real); r.ec == std::errc() && r.ptr == last &&
-                                                     std::isfinite(real)) {
+  if (auto r = std::from_chars(first, last, real);
+      r.ec == std::errc() && r.ptr == last && std::isfinite(real)) {
     return real;
   }
   return std::nullopt;
@@ -95,10 +103,11 @@ Value ConvertForField(const FieldDef& field, const Value& value) {
     case DataType::Boolean: {
       const Value n = Numeric(field, value);
       const bool isTrue = std::holds_alternative<std::int64_t>(n) ? std::get<std::int64_t>(n) != 0
-                                                                   : std::get<double>(n) != 0;
+                                                                  : std::get<double>(n) != 0;
       return std::int64_t{isTrue ? -1 : 0};
     }
-    case DataType::Byte: return WholeInRange(field, value, Numeric(field, value), 0, 255);
+    case DataType::Byte:
+      return WholeInRange(field, value, Numeric(field, value), 0, 255);
     case DataType::Integer:
       return WholeInRange(field, value, Numeric(field, value), -32768, 32767);
     case DataType::Long:
@@ -128,9 +137,9 @@ Value ConvertForField(const FieldDef& field, const Value& value) {
         const std::size_t size = field.size > 0 ? static_cast<std::size_t>(field.size) : 255;
         const std::size_t length = CharacterCount(text);
         if (length > size) {
-          throw DaoError("Field '" + field.name + "' is too small for the value: " +
-                         std::to_string(length) + " characters, the field holds " +
-                         std::to_string(size) + ".");
+          throw DaoError("Field '" + field.name +
+                         "' is too small for the value: " + std::to_string(length) +
+                         " characters, the field holds " + std::to_string(size) + ".");
         }
       }
       return text;
@@ -143,8 +152,10 @@ Value ConvertSeekKey(const FieldDef& field, const Value& key) {
   if (IsNull(key)) throw DaoError("Seek on index of field '" + field.name + "': the key is Null.");
   switch (field.type) {
     case DataType::Text:
-    case DataType::Memo: return ValueText(key);
-    case DataType::Boolean: return ConvertForField(field, key);
+    case DataType::Memo:
+      return ValueText(key);
+    case DataType::Boolean:
+      return ConvertForField(field, key);
     case DataType::Byte:
     case DataType::Integer:
     case DataType::Long:

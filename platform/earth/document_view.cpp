@@ -45,8 +45,8 @@ std::optional<CameraState> ViewHolding(const Feature& root) {
   view.focusLatitude = std::clamp((b.south + b.north) / 2, -89.0, 89.0);
   view.focusLongitude = (b.west + b.east) / 2;
   const double cosLat = std::cos(view.focusLatitude * M_PI / 180);
-  const double metres = std::max({(b.north - b.south) * 111320.0,
-                                  (b.east - b.west) * 111320.0 * cosLat, 1000.0});
+  const double metres =
+      std::max({(b.north - b.south) * 111320.0, (b.east - b.west) * 111320.0 * cosLat, 1000.0});
   view.range = std::min(metres * 1.6, 2.0e7);
   view.tilt = 0;
   view.azimuth = 0;

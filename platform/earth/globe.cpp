@@ -39,7 +39,9 @@ class ViewExtents final : public automation::IViewExtentsGE {
 
 constexpr int kMenubarHeight = 22;
 
-double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+double Lerp(double a, double b, double t) {
+  return a + (b - a) * t;
+}
 // Longitudes take the short way round.
 double LerpLongitude(double a, double b, double t) {
   double d = std::fmod(b - a + 540.0, 360.0) - 180.0;
@@ -83,10 +85,9 @@ void Globe::CreateWindows(const GlobeOptions& o) {
                                               main_, program_);
   menubar_ = desktop_.CreateWindowExA(0, "QWidget", "menubar", WS_VISIBLE | WS_CHILD, 0, 0, 10,
                                       kMenubarHeight, frame, program_);
-  render_ = desktop_.CreateWindowExA(0, "QWidget", "render", WS_VISIBLE | WS_CHILD, 0, 0, 10, 10,
-                                     main_, program_, [this](HWND, UINT msg, WPARAM wp, LPARAM lp) {
-                                       return RenderProc(msg, wp, lp);
-                                     });
+  render_ = desktop_.CreateWindowExA(
+      0, "QWidget", "render", WS_VISIBLE | WS_CHILD, 0, 0, 10, 10, main_, program_,
+      [this](HWND, UINT msg, WPARAM wp, LPARAM lp) { return RenderProc(msg, wp, lp); });
   desktop_.WindowSurface(menubar_).Fill(0xF0F0F0);
   desktop_.WindowSurface(render_).Fill(0x101830);
   Layout();
@@ -107,8 +108,8 @@ void Globe::Layout() {
   const HWND frame = desktop_.GetParent(menubar_);
   desktop_.MoveWindow(frame, 0, 0, c.width(), kMenubarHeight, false);
   desktop_.MoveWindow(menubar_, 0, 0, c.width(), kMenubarHeight, false);
-  desktop_.MoveWindow(render_, 0, kMenubarHeight, c.width(), std::max(0, c.height() - kMenubarHeight),
-                      false);
+  desktop_.MoveWindow(render_, 0, kMenubarHeight, c.width(),
+                      std::max(0, c.height() - kMenubarHeight), false);
   desktop_.WindowSurface(menubar_).Fill(0xF0F0F0);
   Invalidate();
 }
@@ -150,8 +151,12 @@ HWND Globe::RequireWindow(HWND h, const char* what) const {
   return h;
 }
 
-HWND Globe::GetMainHwnd() { return RequireWindow(main_, "GetMainHwnd"); }
-HWND Globe::GetRenderHwnd() { return RequireWindow(render_, "GetRenderHwnd"); }
+HWND Globe::GetMainHwnd() {
+  return RequireWindow(main_, "GetMainHwnd");
+}
+HWND Globe::GetRenderHwnd() {
+  return RequireWindow(render_, "GetRenderHwnd");
+}
 
 int Globe::IsInitialized() {
   return registered_ && desktop_.clock().NowMs() >= startMs_ + kStartUpMs ? 1 : 0;
@@ -165,7 +170,9 @@ double Globe::GroundHeight(double lon, double lat) const {
 
 // --- the camera and its flights ---
 
-bool Globe::flying() const { return desktop_.clock().NowMs() < flightStartMs_ + flightMs_; }
+bool Globe::flying() const {
+  return desktop_.clock().NowMs() < flightStartMs_ + flightMs_;
+}
 
 CameraState Globe::camera() const {
   const std::uint64_t now = desktop_.clock().NowMs();
@@ -176,7 +183,8 @@ CameraState Globe::camera() const {
   c.focusLatitude = Lerp(from_.focusLatitude, to_.focusLatitude, t);
   c.focusLongitude = LerpLongitude(from_.focusLongitude, to_.focusLongitude, t);
   // Range through a log scale, so that a long flight climbs and comes down smoothly.
-  c.range = std::exp(Lerp(std::log(std::max(from_.range, 1.0)), std::log(std::max(to_.range, 1.0)), t));
+  c.range =
+      std::exp(Lerp(std::log(std::max(from_.range, 1.0)), std::log(std::max(to_.range, 1.0)), t));
   c.tilt = Lerp(from_.tilt, to_.tilt, t);
   c.azimuth = Lerp(from_.azimuth, to_.azimuth, t);
   return c;
@@ -192,7 +200,8 @@ void Globe::CameraMoved(const CameraState& from, const CameraState& to) {
   // Streaming after a move takes longer the further the view went.
   const Vec3 a = ToCartesian(from.focusLatitude, from.focusLongitude, 0);
   const Vec3 b = ToCartesian(to.focusLatitude, to.focusLongitude, 0);
-  const double km = (a - b).length() / 1000.0 + std::fabs(std::log((to.range + 1) / (from.range + 1))) * 5;
+  const double km =
+      (a - b).length() / 1000.0 + std::fabs(std::log((to.range + 1) / (from.range + 1))) * 5;
   streamMs_ = static_cast<std::uint64_t>(std::clamp(100.0 + 40.0 * std::log1p(km), 100.0, 1500.0));
 }
 
@@ -224,7 +233,8 @@ void Globe::SetCamera(const automation::ICameraInfoGE& camera, double speed) {
     const Vec3 a = ToCartesian(now.focusLatitude, now.focusLongitude, 0);
     const Vec3 b = ToCartesian(s.focusLatitude, s.focusLongitude, 0);
     const double km = (a - b).length() / 1000.0;
-    flightMs_ = static_cast<std::uint64_t>(std::clamp((400.0 + 300.0 * std::log1p(km)) / speed, 50.0, 30000.0));
+    flightMs_ = static_cast<std::uint64_t>(
+        std::clamp((400.0 + 300.0 * std::log1p(km)) / speed, 50.0, 30000.0));
   }
 }
 
@@ -263,7 +273,7 @@ ViewFrame Globe::Frame() const {
 }
 
 std::shared_ptr<automation::IPointOnTerrainGE> Globe::GetPointOnTerrainFromScreenCoords(double x,
-                                                                                       double y) {
+                                                                                        double y) {
   RequireWindow(render_, "GetPointOnTerrainFromScreenCoords");
   ++terrainQueries_;
   if (queryDelayMs_) desktop_.Sleep(queryDelayMs_);
@@ -349,12 +359,14 @@ LRESULT Globe::RenderProc(UINT msg, WPARAM wp, LPARAM lp) {
         s.tilt = std::clamp(drag_.camera.tilt - dy * 0.2, 0.0, 90.0);
       } else {
         // The ground follows the pointer: metres per pixel at the focus.
-        const double metresPerPixel = 2 * s.range * std::tan(kVerticalFovDeg * kDeg / 2) / std::max(view.height(), 1);
+        const double metresPerPixel =
+            2 * s.range * std::tan(kVerticalFovDeg * kDeg / 2) / std::max(view.height(), 1);
         const double az = s.azimuth * kDeg;
         const double east = -(dx * std::cos(az) + dy * std::sin(az)) * metresPerPixel;
         const double north = (dy * std::cos(az) - dx * std::sin(az)) * metresPerPixel;
         s.focusLatitude = std::clamp(s.focusLatitude + north / (kEarthRadius * kDeg), -89.9, 89.9);
-        s.focusLongitude += east / (kEarthRadius * kDeg * std::max(std::cos(s.focusLatitude * kDeg), 0.01));
+        s.focusLongitude +=
+            east / (kEarthRadius * kDeg * std::max(std::cos(s.focusLatitude * kDeg), 0.01));
       }
       apply(s, 5.0);
       return 0;
@@ -368,7 +380,8 @@ LRESULT Globe::RenderProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEWHEEL: {
       const int delta = static_cast<std::int16_t>(HIWORD(wp));
       CameraState s = camera();
-      s.range = std::clamp(s.range * std::pow(0.8, delta / static_cast<double>(WHEEL_DELTA)), 10.0, 5e7);
+      s.range =
+          std::clamp(s.range * std::pow(0.8, delta / static_cast<double>(WHEEL_DELTA)), 10.0, 5e7);
       apply(s, 5.0);
       return 0;
     }

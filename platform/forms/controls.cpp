@@ -10,8 +10,12 @@ namespace altimar::forms {
 using namespace altimar::win;
 
 namespace {
-Pixel TextColour(const Control& c) { return c.Enabled() ? paint::kText : paint::kDisabledText; }
-RECT Whole(const Surface& s) { return {0, 0, s.width(), s.height()}; }
+Pixel TextColour(const Control& c) {
+  return c.Enabled() ? paint::kText : paint::kDisabledText;
+}
+RECT Whole(const Surface& s) {
+  return {0, 0, s.width(), s.height()};
+}
 }  // namespace
 
 void CommandButton::Paint(Surface& s) {
@@ -32,17 +36,19 @@ void CommandButton::Paint(Surface& s) {
     const int oy = r.top + (s.height() - textHeight - Picture.height()) / 2;
     for (int y = 0; y < Picture.height(); ++y)
       for (int x = 0; x < Picture.width(); ++x)
-        if (s.Inside(ox + x, oy + y) && x + ox > 1 && y + oy > 1 && ox + x < s.width() - 2 && oy + y < s.height() - 2)
+        if (s.Inside(ox + x, oy + y) && x + ox > 1 && y + oy > 1 && ox + x < s.width() - 2 &&
+            oy + y < s.height() - 2)
           s.at(ox + x, oy + y) = Picture.at(x, y);
     if (textHeight) r.top = r.bottom - textHeight - 3;
   }
-  paint::Text(desktop(), hwnd(), Caption, r, TextColour(*this), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  paint::Text(desktop(), hwnd(), Caption, r, TextColour(*this),
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 void Label::Paint(Surface& s) {
   if (BackStyle == 1) s.Fill(ToPixel(BackColor));
-  paint::Text(desktop(), hwnd(), Caption, Whole(s), Enabled() ? ToPixel(ForeColor) : paint::kDisabledText,
-              DT_LEFT | DT_WORDBREAK);
+  paint::Text(desktop(), hwnd(), Caption, Whole(s),
+              Enabled() ? ToPixel(ForeColor) : paint::kDisabledText, DT_LEFT | DT_WORDBREAK);
 }
 
 void TextBox::SetText(const std::string& t) {
@@ -75,7 +81,9 @@ void CheckBox::SetValue(int v) {
   if (Click) Click();
 }
 
-void CheckBox::OnClick() { SetValue(Value ? 0 : 1); }
+void CheckBox::OnClick() {
+  SetValue(Value ? 0 : 1);
+}
 
 void CheckBox::Paint(Surface& s) {
   s.Fill(paint::kFace);
@@ -84,8 +92,8 @@ void CheckBox::Paint(Surface& s) {
   paint::Sunken(s, 1, top, 1 + box, top + box);
   if (Value)
     for (int k = 0; k < 5; ++k) {  // the tick
-      s.FillRect(4 + k, top + 6 + k - (k > 2 ? 2 * (k - 2) : 0), 5 + k, top + 8 + k - (k > 2 ? 2 * (k - 2) : 0),
-                 TextColour(*this));
+      s.FillRect(4 + k, top + 6 + k - (k > 2 ? 2 * (k - 2) : 0), 5 + k,
+                 top + 8 + k - (k > 2 ? 2 * (k - 2) : 0), TextColour(*this));
     }
   paint::Text(desktop(), hwnd(), Caption, {box + 6, 0, s.width(), s.height()}, TextColour(*this),
               DT_LEFT | DT_VCENTER | DT_SINGLELINE);
@@ -114,7 +122,9 @@ void OptionButton::SetValue(bool v) {
   }
 }
 
-void OptionButton::OnClick() { SetValue(true); }
+void OptionButton::OnClick() {
+  SetValue(true);
+}
 
 void OptionButton::Paint(Surface& s) {
   s.Fill(paint::kFace);
@@ -122,7 +132,8 @@ void OptionButton::Paint(Surface& s) {
   for (int y = 0; y < d; ++y)
     for (int x = 0; x < d; ++x) {
       const double dx = x - (d - 1) / 2.0, dy = y - (d - 1) / 2.0, r2 = dx * dx + dy * dy;
-      if (r2 <= 36) s.FillRect(1 + x, top + y, 2 + x, top + y + 1, r2 >= 25 ? paint::kShadow : paint::kWindow);
+      if (r2 <= 36)
+        s.FillRect(1 + x, top + y, 2 + x, top + y + 1, r2 >= 25 ? paint::kShadow : paint::kWindow);
       if (value_ && r2 <= 6.5) s.FillRect(1 + x, top + y, 2 + x, top + y + 1, TextColour(*this));
     }
   paint::Text(desktop(), hwnd(), Caption, {d + 6, 0, s.width(), s.height()}, TextColour(*this),
@@ -138,7 +149,8 @@ void Frame::Paint(Surface& s) {
     system.lfHeight = -11;
     const int w = desktop().gdi().fonts().TextWidth(system, Caption);
     s.FillRect(6, 0, 10 + w, 15, paint::kFace);
-    paint::Text(desktop(), hwnd(), Caption, {8, 0, s.width(), 15}, TextColour(*this), DT_LEFT | DT_SINGLELINE);
+    paint::Text(desktop(), hwnd(), Caption, {8, 0, s.width(), 15}, TextColour(*this),
+                DT_LEFT | DT_SINGLELINE);
   }
 }
 

@@ -16,7 +16,9 @@ namespace altimar::shapefile {
 namespace {
 
 struct TransformDeleter {
-  void operator()(OGRCoordinateTransformation* t) const { OGRCoordinateTransformation::DestroyCT(t); }
+  void operator()(OGRCoordinateTransformation* t) const {
+    OGRCoordinateTransformation::DestroyCT(t);
+  }
 };
 
 std::string Number(double v) {
@@ -47,7 +49,8 @@ Placement Unplaced(const std::string& shpName, const Extent& e, const std::strin
                    ShapeSet& set) {
   Placement p;
   p.kind = Placement::Kind::kUnplaced;
-  p.message = "The shapefile " + shpName + (prjProblem.empty() ? " has no .prj file" : " has " + prjProblem) +
+  p.message = "The shapefile " + shpName +
+              (prjProblem.empty() ? " has no .prj file" : " has " + prjProblem) +
               ", and its coordinates (x from " + Number(e.xmin) + " to " + Number(e.xmax) +
               ", y from " + Number(e.ymin) + " to " + Number(e.ymax) +
               ") are no longitudes and latitudes: its attributes are open, but it is neither shown "

@@ -57,7 +57,9 @@ std::string TableKind(std::uint8_t version) {
   }
 }
 
-std::string_view Trim(std::string_view s) {
+}  // namespace
+
+std::string_view TrimField(std::string_view s) {
   const auto blank = [](char c) {
     return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n';
   };
@@ -65,8 +67,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && blank(s.back())) s.remove_suffix(1);
   return s;
 }
-
-}  // namespace
 
 std::string CpgText(const std::string& dbfPath, std::string* why) {
   const std::string cpg = SiblingFile(ShapefileBase(dbfPath), "cpg");
@@ -78,7 +78,7 @@ std::string CpgText(const std::string& dbfPath, std::string* why) {
     return {};
   }
   bytes = bytes.substr(0, std::min<std::size_t>(bytes.find_first_of("\r\n"), 64));
-  return std::string(Trim(bytes));
+  return std::string(TrimField(bytes));
 }
 
 void DbfFile::AddNote(const std::string& text) {

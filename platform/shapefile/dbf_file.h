@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/shapefile/byte_source.h"
@@ -72,6 +73,9 @@ class DbfFile {
   std::string codePage_;
   std::string note_;
 };
+
+// A field's text without the blanks, NULs, tabs and line ends around it.
+std::string_view TrimField(std::string_view s);
 
 // The code page a .cpg file beside the table names (its first line,
 // trimmed); "" when there is none or it is not read (`why` then says why).

@@ -6,19 +6,6 @@
 #include "platform/shapefile/shp_reader.h"
 
 namespace altimar::shapefile {
-namespace {
-
-std::string_view Trim(std::string_view s) {
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n';
-  };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
 const char* FieldTypeWord(char type, int decimals) {
   switch (type) {
     case 'N':
@@ -53,7 +40,7 @@ bool DbfTable::Open(const std::string& path, std::string& error) {
   decoder_ = std::make_unique<TextDecoder>(file_.codePage());
   for (const DbfFieldLayout& layout : file_.fields()) {
     DbfField f{{}, layout.type, layout.length, layout.decimals, static_cast<int>(layout.offset)};
-    decoder_->Append(f.name, Trim(layout.rawName));
+    decoder_->Append(f.name, TrimField(layout.rawName));
     fields_.push_back(std::move(f));
   }
   return true;
@@ -74,7 +61,7 @@ std::string DbfTable::FieldDescription() const {
 
 void DbfTable::AppendValue(std::string& out, const DbfField& f, const char* record) {
   const std::string_view v =
-      Trim(std::string_view(record + f.offset, static_cast<std::size_t>(f.width)));
+      TrimField(std::string_view(record + f.offset, static_cast<std::size_t>(f.width)));
   switch (f.type) {
     case 'N':
     case 'F': {

@@ -26,13 +26,14 @@ using ExportProgress = std::function<void(int done, int total)>;
 // shape gives a Placemark without geometry. Progress is reported every 1000
 // records and at the end. Returns the records written, or -1 with `error`
 // (the document at kmlPath is then left as it was).
-int ExportShapefileToKml(const std::string& base, const std::string& kmlPath, const ExportProgress& progress,
-                         std::string& error);
+int ExportShapefileToKml(const std::string& base, const std::string& kmlPath,
+                         const ExportProgress& progress, std::string& error);
 
 // A document of the given features (name: the FID, style "selection", in
 // `style`), and, when `outline` has vertices, a Placemark "outline" with
 // them as a LineString.
-bool WriteSelectionKml(const std::string& kmlPath, const ShapeSet& set, const std::vector<int>& fids,
-                       const std::vector<Vertex>& outline, const KmlStyle& style, std::string& error);
+bool WriteSelectionKml(const std::string& kmlPath, const ShapeSet& set,
+                       const std::vector<int>& fids, const std::vector<Vertex>& outline,
+                       const KmlStyle& style, std::string& error);
 
 }  // namespace altimar::shapefile

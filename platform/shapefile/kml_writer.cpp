@@ -1,9 +1,8 @@
 #include "platform/shapefile/kml_writer.h"
 
-#include <cstdio>
-
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/shapefile/coordinate_text.h"
 #include "platform/shapefile/shape_distance.h"
@@ -112,7 +111,9 @@ void AppendShapeGeometry(std::string& out, const ShapeSet& set, int fid) {
 
 void AppendKmlDocumentStart(std::string& out, const std::string& name, const char* styleId,
                             const KmlStyle& style) {
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>";
+  out +=
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml "
+      "xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>";
   std::string clean;
   AppendCleanUtf8(clean, name);
   AppendXmlEscaped(out, clean);
@@ -131,6 +132,8 @@ void AppendKmlDocumentStart(std::string& out, const std::string& name, const cha
          style.fillColor + "</color></PolyStyle></Style>\n";
 }
 
-void AppendKmlDocumentEnd(std::string& out) { out += "</Document>\n</kml>\n"; }
+void AppendKmlDocumentEnd(std::string& out) {
+  out += "</Document>\n</kml>\n";
+}
 
 }  // namespace altimar::shapefile

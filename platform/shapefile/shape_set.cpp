@@ -6,34 +6,59 @@ namespace altimar::shapefile {
 
 std::string ShapeTypeName(int type) {
   switch (type) {
-    case kNullShape: return "Null";
-    case kPoint: return "Point";
-    case kPolyLine: return "PolyLine";
-    case kPolygon: return "Polygon";
-    case kMultiPoint: return "MultiPoint";
-    case kPointZ: return "PointZ";
-    case kPolyLineZ: return "PolyLineZ";
-    case kPolygonZ: return "PolygonZ";
-    case kMultiPointZ: return "MultiPointZ";
-    case kPointM: return "PointM";
-    case kPolyLineM: return "PolyLineM";
-    case kPolygonM: return "PolygonM";
-    case kMultiPointM: return "MultiPointM";
-    case kMultiPatch: return "MultiPatch";
-    default: return {};
+    case kNullShape:
+      return "Null";
+    case kPoint:
+      return "Point";
+    case kPolyLine:
+      return "PolyLine";
+    case kPolygon:
+      return "Polygon";
+    case kMultiPoint:
+      return "MultiPoint";
+    case kPointZ:
+      return "PointZ";
+    case kPolyLineZ:
+      return "PolyLineZ";
+    case kPolygonZ:
+      return "PolygonZ";
+    case kMultiPointZ:
+      return "MultiPointZ";
+    case kPointM:
+      return "PointM";
+    case kPolyLineM:
+      return "PolyLineM";
+    case kPolygonM:
+      return "PolygonM";
+    case kMultiPointM:
+      return "MultiPointM";
+    case kMultiPatch:
+      return "MultiPatch";
+    default:
+      return {};
   }
 }
 
-bool IsKnownShapeType(int type) { return !ShapeTypeName(type).empty(); }
+bool IsKnownShapeType(int type) {
+  return !ShapeTypeName(type).empty();
+}
 
 ShapeFamily FamilyOf(int type) {
   switch (type) {
-    case kPoint: case kPointZ: case kPointM:
-    case kMultiPoint: case kMultiPointZ: case kMultiPointM:
+    case kPoint:
+    case kPointZ:
+    case kPointM:
+    case kMultiPoint:
+    case kMultiPointZ:
+    case kMultiPointM:
       return ShapeFamily::kPoint;
-    case kPolyLine: case kPolyLineZ: case kPolyLineM:
+    case kPolyLine:
+    case kPolyLineZ:
+    case kPolyLineM:
       return ShapeFamily::kLine;
-    case kPolygon: case kPolygonZ: case kPolygonM:
+    case kPolygon:
+    case kPolygonZ:
+    case kPolygonM:
     case kMultiPatch:  // read as the polygons of its rings and triangles
       return ShapeFamily::kArea;
     default:
@@ -86,8 +111,10 @@ int ShapeSet::NullRecordsWith(const std::vector<char>& badVertex) {
   for (ShapeRecord& r : records_) {
     if (r.partCount == 0) continue;
     bool bad = false;
-    for (std::uint32_t k = r.firstPart; !bad && !badVertex.empty() && k < r.firstPart + r.partCount; ++k)
-      for (std::uint32_t i = parts_[k].begin; !bad && i < parts_[k].end; ++i) bad = badVertex[i] != 0;
+    for (std::uint32_t k = r.firstPart; !bad && !badVertex.empty() && k < r.firstPart + r.partCount;
+         ++k)
+      for (std::uint32_t i = parts_[k].begin; !bad && i < parts_[k].end; ++i)
+        bad = badVertex[i] != 0;
     if (bad) {
       r = ShapeRecord{};
       ++damaged_;
@@ -132,6 +159,8 @@ void ShapeSet::Reserve(std::size_t records, std::size_t vertices) {
   vertices_.reserve(vertices);
 }
 
-void ShapeSet::Clear() { *this = ShapeSet{}; }
+void ShapeSet::Clear() {
+  *this = ShapeSet{};
+}
 
 }  // namespace altimar::shapefile

@@ -71,7 +71,8 @@ bool ParsePatches(const unsigned char* p, const std::vector<std::int64_t>& start
   // A ring closed and turned clockwise (outer) or anticlockwise (inner).
   const auto addRing = [&](std::vector<Vertex> ring, bool outer) {
     if (ring.size() < 3) return;
-    if (ring.front().x != ring.back().x || ring.front().y != ring.back().y) ring.push_back(ring.front());
+    if (ring.front().x != ring.back().x || ring.front().y != ring.back().y)
+      ring.push_back(ring.front());
     if ((RingArea(ring) > 0) == outer) std::reverse(ring.begin(), ring.end());
     for (const Vertex& v : ring) out.AddVertex(v);
     out.EndPart();

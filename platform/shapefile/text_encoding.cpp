@@ -26,33 +26,88 @@ bool AllDigits(std::string_view s) {
 
 const char* LanguageDriverCodePage(int ldid) {
   switch (ldid) {
-    case 0x01: case 0x09: case 0x0B: case 0x0D: case 0x0F: case 0x11: case 0x15: case 0x18: case 0x19:
+    case 0x01:
+    case 0x09:
+    case 0x0B:
+    case 0x0D:
+    case 0x0F:
+    case 0x11:
+    case 0x15:
+    case 0x18:
+    case 0x19:
     case 0x1B:
       return "CP437";
-    case 0x02: case 0x0A: case 0x0E: case 0x10: case 0x12: case 0x14: case 0x16: case 0x1A: case 0x1D:
-    case 0x25: case 0x37:
+    case 0x02:
+    case 0x0A:
+    case 0x0E:
+    case 0x10:
+    case 0x12:
+    case 0x14:
+    case 0x16:
+    case 0x1A:
+    case 0x1D:
+    case 0x25:
+    case 0x37:
       return "CP850";
-    case 0x03: case 0x57: case 0x58: case 0x59:
+    case 0x03:
+    case 0x57:
+    case 0x58:
+    case 0x59:
       return "CP1252";
-    case 0x08: case 0x17: case 0x66: return "CP865";
-    case 0x13: case 0x7B: return "CP932";
-    case 0x1C: case 0x6C: return "CP863";
-    case 0x1F: case 0x22: case 0x23: case 0x40: case 0x64: case 0x87: return "CP852";
-    case 0x24: return "CP860";
-    case 0x26: case 0x65: return "CP866";
-    case 0x4D: case 0x7A: return "CP936";
-    case 0x4E: case 0x79: return "CP949";
-    case 0x4F: case 0x78: return "CP950";
-    case 0x50: case 0x7C: return "CP874";
-    case 0x67: return "CP861";
-    case 0x6A: case 0x86: return "CP737";
-    case 0x6B: case 0x88: return "CP857";
-    case 0xC8: return "CP1250";
-    case 0xC9: return "CP1251";
-    case 0xCA: return "CP1254";
-    case 0xCB: return "CP1253";
-    case 0xCC: return "CP1257";
-    default: return "CP1252";
+    case 0x08:
+    case 0x17:
+    case 0x66:
+      return "CP865";
+    case 0x13:
+    case 0x7B:
+      return "CP932";
+    case 0x1C:
+    case 0x6C:
+      return "CP863";
+    case 0x1F:
+    case 0x22:
+    case 0x23:
+    case 0x40:
+    case 0x64:
+    case 0x87:
+      return "CP852";
+    case 0x24:
+      return "CP860";
+    case 0x26:
+    case 0x65:
+      return "CP866";
+    case 0x4D:
+    case 0x7A:
+      return "CP936";
+    case 0x4E:
+    case 0x79:
+      return "CP949";
+    case 0x4F:
+    case 0x78:
+      return "CP950";
+    case 0x50:
+    case 0x7C:
+      return "CP874";
+    case 0x67:
+      return "CP861";
+    case 0x6A:
+    case 0x86:
+      return "CP737";
+    case 0x6B:
+    case 0x88:
+      return "CP857";
+    case 0xC8:
+      return "CP1250";
+    case 0xC9:
+      return "CP1251";
+    case 0xCA:
+      return "CP1254";
+    case 0xCB:
+      return "CP1253";
+    case 0xCC:
+      return "CP1257";
+    default:
+      return "CP1252";
   }
 }
 
@@ -66,8 +121,8 @@ std::size_t GoodSequence(std::string_view s, std::size_t i) {
   if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
   if (c >= 0xE0 && c <= 0xEF) {
     if (!cont(1) || !cont(2)) return 0;
-    if (c == 0xE0 && b(1) < 0xA0) return 0;   // overlong
-    if (c == 0xED && b(1) >= 0xA0) return 0;  // surrogate
+    if (c == 0xE0 && b(1) < 0xA0) return 0;                                     // overlong
+    if (c == 0xED && b(1) >= 0xA0) return 0;                                    // surrogate
     if (c == 0xEF && b(1) == 0xBF && (b(2) == 0xBE || b(2) == 0xBF)) return 0;  // U+FFFE, U+FFFF
     return 3;
   }
@@ -86,7 +141,8 @@ std::string CodePageName(std::string_view cpgText, int languageDriver) {
   const std::string u = Upper(cpgText);
   if (u.empty()) return languageDriver ? LanguageDriverCodePage(languageDriver) : "CP1252";
   if (u == "UTF-8" || u == "UTF8" || u == "65001") return "UTF-8";
-  if (u == "ISO-8859-1" || u == "ISO88591" || u == "88591" || u == "8859-1" || u == "LATIN1") return "ISO-8859-1";
+  if (u == "ISO-8859-1" || u == "ISO88591" || u == "88591" || u == "8859-1" || u == "LATIN1")
+    return "ISO-8859-1";
   if (u.rfind("ISO8859", 0) == 0 && AllDigits(u.substr(7))) return "ISO-8859-" + u.substr(7);
   if (u.rfind("8859", 0) == 0 && AllDigits(u.substr(4))) return "ISO-8859-" + u.substr(4);
   if (AllDigits(u)) return "CP" + u;
@@ -173,12 +229,23 @@ void AppendXmlEscaped(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char* rep = nullptr;
     switch (text[i]) {
-      case '&': rep = "&amp;"; break;
-      case '<': rep = "&lt;"; break;
-      case '>': rep = "&gt;"; break;
-      case '"': rep = "&quot;"; break;
-      case '\'': rep = "&apos;"; break;
-      default: continue;
+      case '&':
+        rep = "&amp;";
+        break;
+      case '<':
+        rep = "&lt;";
+        break;
+      case '>':
+        rep = "&gt;";
+        break;
+      case '"':
+        rep = "&quot;";
+        break;
+      case '\'':
+        rep = "&apos;";
+        break;
+      default:
+        continue;
     }
     out.append(text.substr(plain, i - plain));
     out += rep;

@@ -48,8 +48,9 @@ TEST_F(OpenBatchTest, TheSummaryNamesTypeRecordsFieldsExportAndDatabase) {
   shot.reset();
   const auto k = Run(Data("kml/kmlsamples.kml"));
   ASSERT_EQ(k.exitCode, 0) << k.error;
-  EXPECT_NE(k.summary.find(": KML, 20 placemarks, 20 records, 7 fields, " + (dir / "bexo.mdb").string()),
-            std::string::npos)
+  EXPECT_NE(
+      k.summary.find(": KML, 20 placemarks, 20 records, 7 fields, " + (dir / "bexo.mdb").string()),
+      std::string::npos)
       << k.summary;
 }
 

@@ -39,7 +39,8 @@ TEST_F(OpenTablesTest, ATableTheReaderRefusesLeavesOutOnlyTheAttributes) {
   EXPECT_EQ(source().RecordCount, 177);
   EXPECT_EQ(LastMessage(), "The shapefile " + shp +
                                " is open, but its attributes are left out: This is not a DBF "
-                               "file & '" + (dir / "dbase4.dbf").string() +
+                               "file & '" +
+                               (dir / "dbase4.dbf").string() +
                                "' is a dBASE IV table (version byte 0x04); only dBASE III tables "
                                "(version byte 0x03 or 0x83) are read.");
   EXPECT_EQ(q().OpenWarningBox, LastMessage());
@@ -77,7 +78,8 @@ TEST_F(OpenTablesTest, NamesWithBlanksEmptyOrReservedAreKeptUnderAName) {
   EXPECT_EQ(rdb().AttrDef[1][0], "Field2");
   EXPECT_EQ(rdb().AttrDef[2][0], "dao_row");
   rdb().FeatureRs->MoveFirst();
-  EXPECT_EQ(rdb().FeatureRs->Get("MY FIELD"), dao::Value(std::int64_t{42})) << "a number, not a text";
+  EXPECT_EQ(rdb().FeatureRs->Get("MY FIELD"), dao::Value(std::int64_t{42}))
+      << "a number, not a text";
   EXPECT_EQ(rdb().FeatureRs->Get("Field2"), dao::Value(std::string("abc")));
   EXPECT_EQ(rdb().FeatureRs->Get("dao_row"), dao::Value(std::string("xy")));
 }

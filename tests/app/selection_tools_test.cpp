@@ -6,8 +6,8 @@
 #include <cmath>
 #include <set>
 
-#include "program_fixture.h"
 #include "platform/runtime/kml_color.h"
+#include "program_fixture.h"
 #include "test_folder.h"
 #include "workspace/view_points.h"
 

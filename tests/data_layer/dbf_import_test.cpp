@@ -119,9 +119,11 @@ TEST_F(DbfImportTest, WholeNumbersOfUpTo18DigitsAreExact) {
                std::string(" ") + "-12345678901234567" + "       -1" + "                   7"};
   t.Write(Path("t.dbf"));
   rdb->AttrCount = 3;
-  const char* words[][3] = {{"ID", "integer", "18"}, {"SMALL", "integer", "9"}, {"HUGE", "integer", "20"}};
+  const char* words[][3] = {
+      {"ID", "integer", "18"}, {"SMALL", "integer", "9"}, {"HUGE", "integer", "20"}};
   for (int i = 0; i < 3; ++i)
-    rdb->AttrDef[static_cast<std::size_t>(i)] = {words[i][0], words[i][1], words[i][2], "", "1", "1"};
+    rdb->AttrDef[static_cast<std::size_t>(i)] = {words[i][0], words[i][1], words[i][2],
+                                                 "",          "1",         "1"};
   ASSERT_TRUE(rdb->ImportDbf(Path("t.shp"), 2)) << rdb->LastError();
   // As GDAL types them: Long up to 9 digits, 64-bit up to 18, Double beyond.
   EXPECT_EQ(rdb->ColumnDef(1).type, DataType::BigInt);

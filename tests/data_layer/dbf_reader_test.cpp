@@ -189,22 +189,35 @@ TEST_F(DbfReaderTest, WithoutACodePageNamedUtf8IsTakenWhenEveryTextIsUtf8) {
   t.languageDriver = 0;
   // Its only non-ASCII value last, after many plain ones.
   for (int i = 0; i < 3000; ++i) t.records.push_back(" Ottawa    12");
-  t.records.push_back(std::string(" Qu\xC3\xA9" "bec   34", 13));
+  t.records.push_back(
+      std::string(" Qu\xC3\xA9"
+                  "bec   34",
+                  13));
   t.Write(Path("utf.dbf"));
   ASSERT_EQ(dbf.OpenDbf(Path("utf.dbf")), 1);
   EXPECT_EQ(dbf.codePage, "UTF-8");
   dbf.ReadDbfRecord(1, 3000, values);
-  EXPECT_EQ(values[0], "Qu\xC3\xA9" "bec ");
+  EXPECT_EQ(values[0],
+            "Qu\xC3\xA9"
+            "bec ");
 
   // One value that is no UTF-8: the whole table is Windows-1252.
-  t.records.push_back(std::string(" Montr\xE9" "al  56", 13));
+  t.records.push_back(
+      std::string(" Montr\xE9"
+                  "al  56",
+                  13));
   t.Write(Path("ansi.dbf"));
   ASSERT_EQ(dbf.OpenDbf(Path("ansi.dbf")), 1);
   EXPECT_EQ(dbf.codePage, "CP1252");
   dbf.ReadDbfRecord(1, 3001, values);
-  EXPECT_EQ(values[0], "Montr\xC3\xA9" "al");
+  EXPECT_EQ(values[0],
+            "Montr\xC3\xA9"
+            "al");
   dbf.ReadDbfRecord(1, 3000, values);
-  EXPECT_EQ(values[0], "Qu\xC3\x83\xC2\xA9" "bec ") << "as Windows-1252 reads those bytes";
+  EXPECT_EQ(values[0],
+            "Qu\xC3\x83\xC2\xA9"
+            "bec ")
+      << "as Windows-1252 reads those bytes";
 
   // A language byte names its code page, even over UTF-8 bytes.
   t.records.pop_back();

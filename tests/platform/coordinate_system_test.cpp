@@ -16,7 +16,9 @@ namespace {
 using shapefile::Placement;
 using shapefile::ShapeLibrary;
 
-std::string Projected(const std::string& name) { return ShpData("projected/" + name); }
+std::string Projected(const std::string& name) {
+  return ShpData("projected/" + name);
+}
 
 // Every (x, y) of the <coordinates> elements of a KML text, in order.
 std::vector<std::pair<double, double>> Tuples(const std::string& kml) {
@@ -69,7 +71,8 @@ TEST(CoordinateSystems, SearchesAnswerInLongitudeAndLatitude) {
   EXPECT_EQ(projected.placement().kind, Placement::Kind::kTransformed);
   std::string c1, a1, c2, a2;
   for (const auto& [lon, lat] : {std::pair{8.0, 12.5}, {10.9, 14.1}, {6.2, 11.0}}) {
-    EXPECT_EQ(projected.SW_FindNearest(lon, lat, c2, a2), original.SW_FindNearest(lon, lat, c1, a1));
+    EXPECT_EQ(projected.SW_FindNearest(lon, lat, c2, a2),
+              original.SW_FindNearest(lon, lat, c1, a1));
   }
   std::string listOriginal, listProjected;
   EXPECT_EQ(projected.SW_MultiSearchShpFile(7, 11, 9, 13, listProjected, ""),
@@ -80,13 +83,16 @@ TEST(CoordinateSystems, SearchesAnswerInLongitudeAndLatitude) {
 TEST(CoordinateSystems, WithoutAUsablePrjOnlyDegreesAreShown) {
   ScratchFolder dir;
   for (const char* ext : {".shp", ".shx", ".dbf"})
-    fs::copy_file(Projected(std::string("columbus_utm32") + ext), dir / (std::string("metres") + ext));
+    fs::copy_file(Projected(std::string("columbus_utm32") + ext),
+                  dir / (std::string("metres") + ext));
   ShapeLibrary lib;
   ASSERT_TRUE(lib.SW_OpenShpFile(dir / "metres.shp"));
   EXPECT_EQ(lib.placement().kind, Placement::Kind::kUnplaced);
   const std::string& why = lib.placement().message;
   EXPECT_NE(why.find("metres.shp has no .prj file"), std::string::npos) << why;
-  EXPECT_NE(why.find("(x from 158811.8197 to 750080.4213, y from 1193332.729 to 1629886.454)"), std::string::npos) << why;
+  EXPECT_NE(why.find("(x from 158811.8197 to 750080.4213, y from 1193332.729 to 1629886.454)"),
+            std::string::npos)
+      << why;
   EXPECT_NE(why.find("Put the .prj file"), std::string::npos) << why;
   std::string type, fields, coords, attrs, box;
   int count = 0;
@@ -104,8 +110,9 @@ TEST(CoordinateSystems, WithoutAUsablePrjOnlyDegreesAreShown) {
   // A .prj no system can be read from: named; degrees are still shown.
   WriteBytes(dir / "metres.prj", "PROJCS[\"nothing known\"");
   ASSERT_TRUE(lib.SW_OpenShpFile(dir / "metres.shp"));
-  EXPECT_NE(lib.placement().message.find("names no coordinate system GDAL knows (" + dir / "metres.prj"),
-            std::string::npos)
+  EXPECT_NE(
+      lib.placement().message.find("names no coordinate system GDAL knows (" + dir / "metres.prj"),
+      std::string::npos)
       << lib.placement().message;
   for (const char* ext : {".shp", ".shx", ".dbf"})
     fs::copy_file(ShpData(std::string("columbus") + ext), dir / (std::string("degrees") + ext));

@@ -85,8 +85,11 @@ TEST(ShapefileKmlExport, AMultiPatchIsThePolygonsOfItsTrianglesAndRings) {
   const std::string kml = ReadFileBytes(dir / "patch.kml");
   EXPECT_EQ(kml.find("<LineString>"), std::string::npos) << "no part is drawn as a line";
   std::size_t polygons = 0, holes = 0;
-  for (auto at = kml.find("<Polygon>"); at != std::string::npos; at = kml.find("<Polygon>", at + 1)) ++polygons;
-  for (auto at = kml.find("<innerBoundaryIs>"); at != std::string::npos; at = kml.find("<innerBoundaryIs>", at + 1)) ++holes;
+  for (auto at = kml.find("<Polygon>"); at != std::string::npos; at = kml.find("<Polygon>", at + 1))
+    ++polygons;
+  for (auto at = kml.find("<innerBoundaryIs>"); at != std::string::npos;
+       at = kml.find("<innerBoundaryIs>", at + 1))
+    ++holes;
   EXPECT_EQ(polygons, 3u) << kml;
   EXPECT_EQ(holes, 1u) << kml;
   std::string c, a;

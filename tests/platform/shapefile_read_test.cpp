@@ -36,27 +36,32 @@ TEST(ShapefileMetaInfo, GivesTypeCountAndFieldsOfRealFiles) {
   EXPECT_TRUE(m.ok);
   EXPECT_EQ(m.type, "Polygon");
   EXPECT_EQ(m.count, 177);
-  EXPECT_EQ(m.fields,
-            "iso_a2 string 80\r\nname_long string 80\r\ncontinent string 80\r\nregion_un string 80\r\n"
-            "subregion string 80\r\ntype string 80\r\narea_km2 float 24\r\npop float 24\r\n"
-            "lifeExp float 24\r\ngdpPercap float 24\r\n");
+  EXPECT_EQ(
+      m.fields,
+      "iso_a2 string 80\r\nname_long string 80\r\ncontinent string 80\r\nregion_un string 80\r\n"
+      "subregion string 80\r\ntype string 80\r\narea_km2 float 24\r\npop float 24\r\n"
+      "lifeExp float 24\r\ngdpPercap float 24\r\n");
 
   m = MetaOf(Open(lib, "columbus"));
   EXPECT_EQ(m.type, "Polygon");
   EXPECT_EQ(m.count, 49);
-  EXPECT_EQ(m.fields,
-            "AREA float 13\r\nPERIMETER float 13\r\nCOLUMBUS_ integer 11\r\nCOLUMBUS_I integer 11\r\n"
-            "POLYID integer 16\r\nNEIG integer 2\r\nHOVAL float 9\r\nINC float 9\r\nCRIME float 9\r\n"
-            "OPEN float 9\r\nPLUMB float 9\r\nDISCBD float 8\r\nX float 9\r\nY float 9\r\nNSA float 8\r\n"
-            "NSB float 8\r\nEW float 8\r\nCP float 8\r\nTHOUS float 11\r\nNEIGNO float 11\r\n");
+  EXPECT_EQ(
+      m.fields,
+      "AREA float 13\r\nPERIMETER float 13\r\nCOLUMBUS_ integer 11\r\nCOLUMBUS_I integer 11\r\n"
+      "POLYID integer 16\r\nNEIG integer 2\r\nHOVAL float 9\r\nINC float 9\r\nCRIME float 9\r\n"
+      "OPEN float 9\r\nPLUMB float 9\r\nDISCBD float 8\r\nX float 9\r\nY float 9\r\nNSA float 8\r\n"
+      "NSB float 8\r\nEW float 8\r\nCP float 8\r\nTHOUS float 11\r\nNEIGNO float 11\r\n");
 
   m = MetaOf(Open(lib, "baltim"));
   EXPECT_EQ(m.type, "Point");
   EXPECT_EQ(m.count, 211);
-  EXPECT_EQ(m.fields,
-            "STATION integer 6\r\nPRICE float 10\r\nNROOM float 9\r\nDWELL float 8\r\nNBATH float 8\r\n"
-            "PATIO float 8\r\nFIREPL float 8\r\nAC float 8\r\nBMENT float 8\r\nNSTOR float 8\r\nGAR float 8\r\n"
-            "AGE float 10\r\nCITCOU float 8\r\nLOTSZ float 10\r\nSQFT float 9\r\nX float 10\r\nY float 10\r\n");
+  EXPECT_EQ(
+      m.fields,
+      "STATION integer 6\r\nPRICE float 10\r\nNROOM float 9\r\nDWELL float 8\r\nNBATH float 8\r\n"
+      "PATIO float 8\r\nFIREPL float 8\r\nAC float 8\r\nBMENT float 8\r\nNSTOR float 8\r\nGAR "
+      "float 8\r\n"
+      "AGE float 10\r\nCITCOU float 8\r\nLOTSZ float 10\r\nSQFT float 9\r\nX float 10\r\nY float "
+      "10\r\n");
 
   // Without the table flag, or with no table open, no fields are described.
   EXPECT_EQ(MetaOf(lib, 0).fields, "");
@@ -68,19 +73,24 @@ TEST(ShapefileMetaInfo, GivesTypeCountAndFieldsOfRealFiles) {
 }
 
 TEST(ShapefileMetaInfo, NamesTheShapeTypeOfEachCaseAndBoolDateFields) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"null", "Point"},          {"empty", "PolyLine"},         {"polygons", "Polygon"},
-      {"multipoints", "MultiPoint"}, {"polylines", "PolyLine"},  {"points", "Point"},
-      {"ignore-properties", "Point"}};
+  const std::pair<const char*, const char*> cases[] = {{"null", "Point"},
+                                                       {"empty", "PolyLine"},
+                                                       {"polygons", "Polygon"},
+                                                       {"multipoints", "MultiPoint"},
+                                                       {"polylines", "PolyLine"},
+                                                       {"points", "Point"},
+                                                       {"ignore-properties", "Point"}};
   for (const auto& [name, type] : cases) {
     ShapeLibrary lib;
-    ASSERT_TRUE(lib.SW_OpenShpFile(ShpData(std::string("cases/") + name + ".shp"))) << name << lib.LastError();
+    ASSERT_TRUE(lib.SW_OpenShpFile(ShpData(std::string("cases/") + name + ".shp")))
+        << name << lib.LastError();
     EXPECT_EQ(MetaOf(lib).type, type) << name;
   }
   ShapeLibrary lib;
   EXPECT_EQ(MetaOf(Open(lib, "cases/boolean-property")).fields, "foo bool 1\r\n");
   EXPECT_EQ(MetaOf(Open(lib, "cases/date-property")).fields, "date string 8\r\n");
-  EXPECT_EQ(MetaOf(Open(lib, "cases/mixed-properties")).fields, "foo integer 10\r\nbar string 80\r\n");
+  EXPECT_EQ(MetaOf(Open(lib, "cases/mixed-properties")).fields,
+            "foo integer 10\r\nbar string 80\r\n");
   EXPECT_EQ(MetaOf(Open(lib, "cases/utf8-property")).fields, "\xE2\x98\x83 string 80\r\n");
 }
 
@@ -143,8 +153,8 @@ TEST(ShapefileMetaInfo, NothingOpenGivesFalseAndEmptyOutputs) {
 }
 
 TEST(ShapefileCoordinates, EveryShapeOfTheRealFilesMatchesShapelibsReading) {
-  for (const char* name : {"world", "columbus", "places", "cases/polygons", "cases/polylines", "cases/multipoints",
-                           "cases/null", "cases/points"}) {
+  for (const char* name : {"world", "columbus", "places", "cases/polygons", "cases/polylines",
+                           "cases/multipoints", "cases/null", "cases/points"}) {
     ShapeLibrary lib;
     ASSERT_TRUE(lib.SW_OpenShpFile(ShpData(std::string(name) + ".shp")));
     const auto oracle = ReadWithShapelib(ShpData(std::string(name) + ".shp"));
@@ -193,14 +203,16 @@ TEST(ShapefileCoordinates, SinglePartShapesAreTheirTuples) {
   EXPECT_EQ(a, "FID: 1\r\n") << "read by number, with its attributes too";
   Open(lib, "columbus");
   EXPECT_EQ(lib.SW_ReadFeature(0, 1, c, a, b), 0);
-  EXPECT_EQ(c.rfind("8.62412929534912,14.2369804382324,0 8.55970001220703,14.742449760437,0 ", 0), 0u);
+  EXPECT_EQ(c.rfind("8.62412929534912,14.2369804382324,0 8.55970001220703,14.742449760437,0 ", 0),
+            0u);
   EXPECT_EQ(SplitCoordinateParts(c).size(), 1u);
 }
 
 TEST(ShapefileCoordinates, SplitCoordinatePartsDropsEmptyPieces) {
   EXPECT_EQ(SplitCoordinateParts(""), std::vector<std::string_view>{});
   EXPECT_EQ(SplitCoordinateParts("1,2,0 3,4,0"), std::vector<std::string_view>{"1,2,0 3,4,0"});
-  EXPECT_EQ(SplitCoordinateParts("\n1,2,0\r\n\n 3,4,0 \n"), (std::vector<std::string_view>{"1,2,0", "3,4,0"}));
+  EXPECT_EQ(SplitCoordinateParts("\n1,2,0\r\n\n 3,4,0 \n"),
+            (std::vector<std::string_view>{"1,2,0", "3,4,0"}));
 }
 
 TEST(ShapefileFeatures, NullShapesKeepTheirFidAndRow) {
@@ -224,7 +236,8 @@ TEST(ShapefileFeatures, AttributeTextPerFieldTypeAndCodePage) {
   Open(lib, "world");
   lib.SW_ReadFeature(0, 1, c, a, b);
   EXPECT_EQ(a,
-            "iso_a2: FJ\r\nname_long: Fiji\r\ncontinent: Oceania\r\nregion_un: Oceania\r\nsubregion: Melanesia\r\n"
+            "iso_a2: FJ\r\nname_long: Fiji\r\ncontinent: Oceania\r\nregion_un: "
+            "Oceania\r\nsubregion: Melanesia\r\n"
             "type: Sovereign country\r\narea_km2: 19289.970732976504223\r\npop: 885806\r\n"
             "lifeExp: 69.959999999999994\r\ngdpPercap: 8222.253784368420384\r\n");
   lib.SW_ReadFeature(159, 1, c, a, b);  // missing numbers are empty
@@ -239,7 +252,9 @@ TEST(ShapefileFeatures, AttributeTextPerFieldTypeAndCodePage) {
   EXPECT_EQ(a, "name: M\xC3\xA9xico\r\n");
   Open(lib, "cases/utf8-property");  // UTF-8 by its .cpg
   lib.SW_ReadFeature(0, 1, c, a, b);
-  EXPECT_EQ(a, "\xE2\x98\x83: \xCE\xB7\xCE\xB5\xCE\xBB\xCE\xBB\xCE\xBF \xCF\x82\xCE\xBF\xCF\x81\xCE\xBB\xCE\xB4\r\n");
+  EXPECT_EQ(a,
+            "\xE2\x98\x83: \xCE\xB7\xCE\xB5\xCE\xBB\xCE\xBB\xCE\xBF "
+            "\xCF\x82\xCE\xBF\xCF\x81\xCE\xBB\xCE\xB4\r\n");
 
   Open(lib, "cases/boolean-property");
   const char* expected[] = {"", "true", "true", "false", "false", "true", "true", "false", "false"};
@@ -299,7 +314,8 @@ TEST(ShapefileOpen, WorksWithoutShxAndWritesNothingBesideTheFile) {
 
   ShapeLibrary lib;  // the case file shipped without .shx and .dbf
   ASSERT_TRUE(lib.SW_OpenShpFile(ShpData("cases/ignore-properties.shp")));
-  EXPECT_EQ(AllTexts(lib), (std::vector<std::string>{"1,2,0|1,2,0 1,2,0", "3,4,0|3,4,0 3,4,0", "7,8,0|7,8,0 7,8,0"}));
+  EXPECT_EQ(AllTexts(lib), (std::vector<std::string>{"1,2,0|1,2,0 1,2,0", "3,4,0|3,4,0 3,4,0",
+                                                     "7,8,0|7,8,0 7,8,0"}));
 }
 
 TEST(ShapefileOpen, CutFilesGiveAReadablePrefixOrFail) {
@@ -310,7 +326,8 @@ TEST(ShapefileOpen, CutFilesGiveAReadablePrefixOrFail) {
   ASSERT_TRUE(whole.SW_OpenShpFile(ShpData("world.shp")));
   const auto expected = AllTexts(whole);
 
-  const auto check = [&](const std::string& shpBytes, const std::string* shxBytes, const std::string& what) {
+  const auto check = [&](const std::string& shpBytes, const std::string* shxBytes,
+                         const std::string& what) {
     fs::remove(dir / "cut.shx");
     WriteBytes(dir / "cut.shp", shpBytes);
     if (shxBytes) WriteBytes(dir / "cut.shx", *shxBytes);
@@ -321,7 +338,8 @@ TEST(ShapefileOpen, CutFilesGiveAReadablePrefixOrFail) {
     }
     const auto texts = AllTexts(lib);
     ASSERT_LE(texts.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], expected[i]) << what << " FID " << i;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      EXPECT_EQ(texts[i], expected[i]) << what << " FID " << i;
     if (texts.size() < expected.size()) {
       EXPECT_NE(lib.LastError().find("cut short"), std::string::npos) << what;
     }
@@ -329,7 +347,8 @@ TEST(ShapefileOpen, CutFilesGiveAReadablePrefixOrFail) {
     lib.SW_MultiSearchShpFile(-180, -90, 180, 90, list, "");
     lib.SW_FindNearest(10, 50, c, a);
   };
-  for (std::size_t cut : {0ul, 50ul, 99ul, 100ul, 107ul, 108ul, 1000ul, shp.size() / 2, shp.size() - 1}) {
+  for (std::size_t cut :
+       {0ul, 50ul, 99ul, 100ul, 107ul, 108ul, 1000ul, shp.size() / 2, shp.size() - 1}) {
     const std::string part = shp.substr(0, cut);
     check(part, &shx, "shp cut at " + std::to_string(cut));
     check(part, nullptr, "shp without shx cut at " + std::to_string(cut));

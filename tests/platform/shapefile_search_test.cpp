@@ -49,11 +49,11 @@ TEST(ShapefileNearest, MeasuresToSegmentsNotOnlyVerticesAndSkipsNullShapes) {
   ShapeLibrary lib;
   ASSERT_TRUE(lib.SW_CreateShapeFile(dir / "lines.shp", "polyline"));
   ASSERT_TRUE(lib.SW_OpenShpFile(dir / "lines.shp"));
-  EXPECT_FALSE(lib.SW_AddFeatureInShapeFile(""));  // FID 0: null shape
-  EXPECT_EQ(Nearest(lib, 0, 0), -1);               // nothing but a null shape
+  EXPECT_FALSE(lib.SW_AddFeatureInShapeFile(""));          // FID 0: null shape
+  EXPECT_EQ(Nearest(lib, 0, 0), -1);                       // nothing but a null shape
   ASSERT_TRUE(lib.SW_AddFeatureInShapeFile("0,0 10,0"));   // FID 1: a long segment
   ASSERT_TRUE(lib.SW_AddFeatureInShapeFile("5,1 5,1.1"));  // FID 2: short, 0.6 above the query
-  EXPECT_EQ(Nearest(lib, 5, 0.4), 1);  // the segment's vertices are 5 away
+  EXPECT_EQ(Nearest(lib, 5, 0.4), 1);                      // the segment's vertices are 5 away
   EXPECT_EQ(Nearest(lib, 5, 0.6), 2);
   EXPECT_EQ(Nearest(lib, -3, 0), 1);
   lib.SW_CloseShpFile();
@@ -72,7 +72,8 @@ struct Oracle {
   }
   double Least(double x, double y) const {
     double best = INFINITY;
-    for (int fid = 0; fid < static_cast<int>(shapes.size()); ++fid) best = std::min(best, Distance(fid, x, y));
+    for (int fid = 0; fid < static_cast<int>(shapes.size()); ++fid)
+      best = std::min(best, Distance(fid, x, y));
     return best;
   }
   std::string InBox(double x1, double y1, double x2, double y2) const {
@@ -86,14 +87,16 @@ struct Oracle {
           ymin = std::min(ymin, v[1]), ymax = std::max(ymax, v[1]);
           meets = true;
         }
-      if (meets && xmin <= x2 && xmax >= x1 && ymin <= y2 && ymax >= y1) list += std::to_string(fid) + ",";
+      if (meets && xmin <= x2 && xmax >= x1 && ymin <= y2 && ymax >= y1)
+        list += std::to_string(fid) + ",";
     }
     return list;
   }
   std::string InCircle(double cx, double cy, double metres) const {
     std::string list;
     for (int fid = 0; fid < static_cast<int>(shapes.size()); ++fid)
-      if (Distance(fid, cx, cy) * M_PI / 180 * shapefile::kSphereRadius <= metres) list += std::to_string(fid) + ",";
+      if (Distance(fid, cx, cy) * M_PI / 180 * shapefile::kSphereRadius <= metres)
+        list += std::to_string(fid) + ",";
     return list;
   }
   std::vector<OracleShape> shapes;
@@ -112,12 +115,14 @@ TEST(ShapefileNearest, AgreesWithBruteForceOnRandomQueries) {
           xmin = std::min(xmin, v[0]), xmax = std::max(xmax, v[0]), ymin = std::min(ymin, v[1]),
           ymax = std::max(ymax, v[1]);
     const double w = xmax - xmin, h = ymax - ymin;
-    std::uniform_real_distribution<double> ux(xmin - w / 4, xmax + w / 4), uy(ymin - h / 4, ymax + h / 4);
+    std::uniform_real_distribution<double> ux(xmin - w / 4, xmax + w / 4),
+        uy(ymin - h / 4, ymax + h / 4);
     for (int i = 0; i < 300; ++i) {
       const double x = ux(rng), y = std::clamp(uy(rng), -89.0, ymax + h / 4);
       const int fid = Nearest(lib, x, y);
       ASSERT_GE(fid, 0);
-      EXPECT_NEAR(oracle.Distance(fid, x, y), oracle.Least(x, y), 1e-9) << name << " at " << x << "," << y;
+      EXPECT_NEAR(oracle.Distance(fid, x, y), oracle.Least(x, y), 1e-9)
+          << name << " at " << x << "," << y;
     }
   }
 }
@@ -133,9 +138,12 @@ TEST(ShapefileSearch, RectangleAgreesWithBruteForceOverExtents) {
     const double x1 = ux(rng), y1 = uy(rng), x2 = x1 + ux(rng) / 8, y2 = y1 + uy(rng) / 8;
     std::string list = "stale";
     const int n = lib.SW_MultiSearchShpFile(x1, y1, x2, y2, list, "");
-    const std::string expected = oracle.InBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+    const std::string expected =
+        oracle.InBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
     EXPECT_EQ(list, expected);
-    EXPECT_EQ(n, expected.empty() ? -1 : static_cast<int>(std::count(expected.begin(), expected.end(), ',')));
+    EXPECT_EQ(n, expected.empty()
+                     ? -1
+                     : static_cast<int>(std::count(expected.begin(), expected.end(), ',')));
     nonEmpty += n > 0;
   }
   EXPECT_GT(nonEmpty, 100);
@@ -163,9 +171,12 @@ TEST(ShapefileSearch, CircleAgreesWithBruteForceInMetres) {
       const double ex = cx + ur(rng), ey = std::clamp(cy + ur(rng), -89.0, 89.0);
       std::string list;
       const int n = lib.SW_MultiSearchFeatureByCircle(cx, cy, ex, ey, list, "", "");
-      const std::string expected = oracle.InCircle(cx, cy, shapefile::SphericalDist(cx, cy, ex, ey));
+      const std::string expected =
+          oracle.InCircle(cx, cy, shapefile::SphericalDist(cx, cy, ex, ey));
       EXPECT_EQ(list, expected) << name << " " << cx << "," << cy << " " << ex << "," << ey;
-      EXPECT_EQ(n, expected.empty() ? -1 : static_cast<int>(std::count(expected.begin(), expected.end(), ',')));
+      EXPECT_EQ(n, expected.empty()
+                       ? -1
+                       : static_cast<int>(std::count(expected.begin(), expected.end(), ',')));
     }
   }
   // A point on the edge of the circle is in it (along a meridian and the
@@ -173,7 +184,8 @@ TEST(ShapefileSearch, CircleAgreesWithBruteForceInMetres) {
   ScratchFolder dir;
   ShapeLibrary lib;
   ASSERT_TRUE(lib.SW_CreateShapeFile(dir / "p.shp", "point"));
-  for (const char* p : {"0,0", "0,1", "1,0", "0,1.000001", "1.000001,0"}) ASSERT_TRUE(lib.SW_AddFeatureInShapeFile(p));
+  for (const char* p : {"0,0", "0,1", "1,0", "0,1.000001", "1.000001,0"})
+    ASSERT_TRUE(lib.SW_AddFeatureInShapeFile(p));
   ASSERT_TRUE(lib.SW_OpenShpFile(dir / "p.shp"));
   std::string list;
   EXPECT_EQ(lib.SW_MultiSearchFeatureByCircle(0, 0, 0, 1, list, "", ""), 3);
@@ -193,8 +205,8 @@ TEST(ShapefileSearch, SelectionDocumentsAreWellFormedKml) {
   EXPECT_EQ(XmlProblem(ReadFileBytes(dir / "rect.kml"), "Placemark", &placemarks), "");
   EXPECT_EQ(placemarks, n);
 
-  const int m = lib.SW_MultiSearchFeatureByCircle(10, 50, 12, 50, list, "9,49,0 11,49,0\n11,51,0 9,51 9,49,0",
-                                                  dir / "circle.kml");
+  const int m = lib.SW_MultiSearchFeatureByCircle(
+      10, 50, 12, 50, list, "9,49,0 11,49,0\n11,51,0 9,51 9,49,0", dir / "circle.kml");
   ASSERT_GT(m, 0);
   std::string text;
   EXPECT_EQ(XmlProblem(ReadFileBytes(dir / "circle.kml"), "Placemark", &placemarks, &text), "");
