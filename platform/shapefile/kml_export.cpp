@@ -57,6 +57,11 @@ int ExportShapefileToKml(const std::string& base, const std::string& kmlPath,
     error = p.message;
     return -1;
   }
+  return ExportShapesToKml(set, base, kmlPath, progress, error);
+}
+
+int ExportShapesToKml(const ShapeSet& set, const std::string& base, const std::string& kmlPath,
+                      const ExportProgress& progress, std::string& error) {
   DbfTable table;
   const std::string dbfPath = SiblingFile(base, "dbf");
   // A table that cannot be read leaves the placemarks without attributes:

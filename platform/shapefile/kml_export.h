@@ -28,6 +28,10 @@ using ExportProgress = std::function<void(int done, int total)>;
 // (the document at kmlPath is then left as it was).
 int ExportShapefileToKml(const std::string& base, const std::string& kmlPath,
                          const ExportProgress& progress, std::string& error);
+// The same for shapes already read from base.shp (and placed on the Earth),
+// so that the open shapefile is not read a second time.
+int ExportShapesToKml(const ShapeSet& set, const std::string& base, const std::string& kmlPath,
+                      const ExportProgress& progress, std::string& error);
 
 // A document of the given features (name: the FID, style "selection", in
 // `style`), and, when `outline` has vertices, a Placemark "outline" with

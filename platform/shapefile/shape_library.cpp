@@ -272,8 +272,16 @@ int ShapeLibrary::SW_ExportShp2Kml(const std::string& shpPathWithoutExtension,
   // The file being written is complete on disk only after a flush.
   if (writer_.isOpen() && PathKey(ShapefileBase(shpPathWithoutExtension)) == writerKey_)
     writer_.Flush();
-  const int n =
-      ExportShapefileToKml(ShapefileBase(shpPathWithoutExtension), kmlPath, progress, error);
+  const std::string base = ShapefileBase(shpPathWithoutExtension);
+  // The open shapefile is exported from what is in memory: reading it again
+  // would double the time and the memory of an open.
+  const bool isOpen = shpOpen_ && PathKey(base) == shpKey_ && shpKey_ != writerKey_;
+  if (isOpen && placement_.kind == Placement::Kind::kUnplaced) {
+    Fail(placement_.message);
+    return -1;
+  }
+  const int n = isOpen ? ExportShapesToKml(shapes_, base, kmlPath, progress, error)
+                       : ExportShapefileToKml(base, kmlPath, progress, error);
   if (n < 0) Fail(error);
   return n;
 }
