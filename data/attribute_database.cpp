@@ -264,6 +264,15 @@ bool AttributeDatabase::ReadKmlSchema(const std::string& kmlPath) {
   reader.parseURL(kmlPath);
   SchemaPass = false;
   AppendLog(content.log);
+  WorkShapeType.clear();
+  std::int64_t most = 0;
+  for (const char* type : {"polygon", "polyline", "point"}) {
+    const auto it = content.geometries.find(type);
+    if (it != content.geometries.end() && it->second > most) {
+      most = it->second;
+      WorkShapeType = type;
+    }
+  }
   if (content.tooManyColumns) {
     lastError_ = "The KML file " + kmlPath +
                  " declares more attribute columns than the attribute table holds (" +

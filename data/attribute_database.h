@@ -120,6 +120,11 @@ class AttributeDatabase {
   std::vector<std::array<std::string, kAttrDefColumns>> AttrDef;  // kMaxAttr rows
   int AttrCount = 0;
   bool SchemaPass = false;
+  // The type of the work shapefile a KML import writes: the geometry type
+  // of most of the file's <coordinates> elements (ties: polygon, then
+  // polyline, then point), so the fewest geometries become null shapes. A
+  // shapefile holds one type; the others are null shapes, their rows kept.
+  std::string WorkShapeType;
   std::unique_ptr<dao::Database> AttrDb;
   std::unique_ptr<dao::Recordset> FeatureRs;
   std::unique_ptr<dao::Recordset> OperationRs;

@@ -147,7 +147,9 @@ void ContentHandlerImpl::characters(std::string_view text) {
 void ContentHandlerImpl::WriteGeometry(const PendingGeometry& geometry) {
   if (!ShapeOpen) {
     // The work shapefile takes the type of the first geometry written.
-    const std::string type = geometry.geomType.empty() ? "point" : geometry.geomType;
+    const std::string type = !rdb_.WorkShapeType.empty() ? rdb_.WorkShapeType
+                             : geometry.geomType.empty() ? "point"
+                                                         : geometry.geomType;
     if (!shapes_.SW_CreateShapeFile(workShapePath_, type) ||
         !shapes_.SW_OpenShpFile(workShapePath_)) {
       Fail("the work shapefile " + workShapePath_ + " cannot be written: " + shapes_.LastError());
@@ -181,6 +183,7 @@ void ContentHandlerImpl::endElement(std::string_view, std::string_view localName
                                     std::string_view qName) {
   if (rdb_.SchemaPass) {
     if (localName == "Placemark") log += GeomType + "\r\n";
+    if (qName == "coordinates") ++geometries[GeomType.empty() ? "point" : GeomType];
   } else if (qName == "coordinates" && CurElement == "coordinates" && target_) {
     PendingGeometry g{std::move(coordinates_), GeomType};
     coordinates_.clear();

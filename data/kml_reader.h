@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,6 +70,8 @@ class ContentHandlerImpl : public sax::ContentHandler {
   // --- what the pass did ---
   std::string log;  // lines for the workspace log, appended once at the end of the pass
   std::int64_t features = 0, rows = 0, placemarks = 0;
+  // The schema pass's count of <coordinates> elements by geometry type word.
+  std::map<std::string, std::int64_t> geometries;
   bool tooManyColumns = false;  // a declaration found no free row: the pass stopped
   std::string failure;          // why the pass stopped early, when it did
   // The database found no room for a row (the disk or its size limit): the

@@ -51,7 +51,7 @@ TEST_F(KmlImportTest, TheSamplesGiveOneFeatureAndOneRowPerCoordinatesElement) {
   EXPECT_EQ(rdb->FeatureRs->RecordCount(), elements);
   const auto [count, type] = WorkShapes();
   EXPECT_EQ(count, elements) << "shape n and row n stay together";
-  EXPECT_EQ(type, "Point") << "the type of the first geometry";
+  EXPECT_EQ(type, "Polygon") << "the type of most <coordinates> elements";
 
   EXPECT_EQ(FeatureText(0, "PName"), "Simple placemark") << "no trailing line break or indentation";
   EXPECT_EQ(FeatureText(0, "FID"), "1") << "rows are numbered from 1";
@@ -64,6 +64,28 @@ TEST_F(KmlImportTest, TheSamplesGiveOneFeatureAndOneRowPerCoordinatesElement) {
   EXPECT_NE(log.find("point\r\npoint\r\npoint\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("polyline\r\n"), std::string::npos);
   EXPECT_EQ(pointers.back(), 0) << "the hourglass ends";
+}
+
+TEST_F(KmlImportTest, AreasThatFollowALabelPointAreKept) {
+  // As in public files of states or counties: each placemark a label point,
+  // then its area.
+  std::string body;
+  for (int i = 0; i < 3; ++i)
+    body += "<Placemark><name>s" + std::to_string(i) +
+            "</name><MultiGeometry><Point><coordinates>1,1</coordinates></Point><Polygon>"
+            "<outerBoundaryIs><LinearRing><coordinates>0,0 2,0 2,2 0,2 0,0</coordinates>"
+            "</LinearRing></outerBoundaryIs></Polygon><Polygon><outerBoundaryIs><LinearRing>"
+            "<coordinates>5,5 6,5 6,6 5,5</coordinates></LinearRing></outerBoundaryIs></Polygon>"
+            "</MultiGeometry></Placemark>";
+  ASSERT_TRUE(Import(body)) << rdb->LastError();
+  const auto [count, type] = WorkShapes();
+  EXPECT_EQ(type, "Polygon") << "not the type of the first geometry, a point";
+  EXPECT_EQ(count, 9);
+  shapefile::ShapeLibrary reader;
+  ASSERT_TRUE(reader.SW_OpenShpFile(rdb->WorkShapePath()));
+  int areas = 0;
+  for (int fid = 0; fid < count; ++fid) areas += !reader.shapes().isNull(fid);
+  EXPECT_EQ(areas, 6) << "every area is kept; only the label points are null shapes";
 }
 
 TEST_F(KmlImportTest, ThePointsOfTheArchKeepTheirNamesAndHeights) {
