@@ -213,6 +213,11 @@ void AttributeDatabase::CreateKmlDatabase(const std::string& dbPath, const std::
   // Asked for as primary but not unique: a primary index is unique, and
   // placemarks share names ("l", "l" of "Hello"), so it is a plain index.
   feature.indexes.push_back({"PName", "PName", false, false});
+  // Fast select searches a column through its index: every other column
+  // that holds short values gets one too, as a shapefile's table does.
+  for (const dao::FieldDef& f : feature.fields)
+    if (f.name != "FID" && f.name != "Note" && f.name != "PName" && f.type != dao::DataType::Memo)
+      feature.indexes.push_back({f.name, f.name, false, false});
   db->CreateTable(feature);
   db->CreateTable(OperationTable());
   db->Close();

@@ -54,6 +54,14 @@ TEST_F(KmlImportTest, TheSamplesGiveOneFeatureAndOneRowPerCoordinatesElement) {
   EXPECT_EQ(type, "Polygon") << "the type of most <coordinates> elements";
 
   EXPECT_EQ(FeatureText(0, "PName"), "Simple placemark") << "no trailing line break or indentation";
+  // Every short column can be searched through its index, as fast select does.
+  for (const char* column : {"PName", "styleUrl", "description", "extrude", "altitudeMode"}) {
+    EXPECT_NO_THROW(rdb->FeatureRs->SetIndex(column)) << column;
+  }
+  rdb->FeatureRs->SetIndex("styleUrl");
+  rdb->FeatureRs->Seek("=", dao::Value(std::string("#downArrowIcon")));
+  EXPECT_FALSE(rdb->FeatureRs->NoMatch());
+  rdb->FeatureRs->SetIndex("");
   EXPECT_EQ(FeatureText(0, "FID"), "1") << "rows are numbered from 1";
   EXPECT_EQ(FeatureText(1, "styleUrl"), "#downArrowIcon");
   EXPECT_EQ(FeatureText(2, "extrude"), "1");
