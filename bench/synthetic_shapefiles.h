@@ -51,24 +51,20 @@ inline bool WriteRandomPoints(const std::string& base, int n, unsigned seed = 1)
   return true;
 }
 
-// base.shp/.shx/.dbf with n polylines of `vertices` vertices each, random
-// walks of steps up to 0.05 degrees.
-inline bool WriteRandomPolylines(const std::string& base, int n, int vertices, unsigned seed = 2) {
-  SHPHandle shp = SHPCreate(base.c_str(), SHPT_ARC);
+// base.shp/.shx/.dbf with n shapes of `type`, shape i made by
+// shape(i, x, y) (filling the vertex lists), and one whole-number field
+// `field` holding i.
+template <typename MakeShape>
+bool WriteShapes(const std::string& base, int type, int n, const char* field, MakeShape&& shape) {
+  SHPHandle shp = SHPCreate(base.c_str(), type);
   DBFHandle dbf = DBFCreate((base + ".dbf").c_str());
   if (!shp || !dbf) return false;
-  DBFAddField(dbf, "ID", FTInteger, 10, 0);
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> lon(-180, 180), lat(-85, 85), step(-0.05, 0.05);
-  std::vector<double> x(static_cast<std::size_t>(vertices)), y(x.size());
+  DBFAddField(dbf, field, FTInteger, 10, 0);
+  std::vector<double> x, y;
   for (int i = 0; i < n; ++i) {
-    x[0] = lon(rng);
-    y[0] = lat(rng);
-    for (std::size_t k = 1; k < x.size(); ++k) {
-      x[k] = x[k - 1] + step(rng);
-      y[k] = y[k - 1] + step(rng);
-    }
-    SHPObject* o = SHPCreateSimpleObject(SHPT_ARC, vertices, x.data(), y.data(), nullptr);
+    shape(i, x, y);
+    SHPObject* o =
+        SHPCreateSimpleObject(type, static_cast<int>(x.size()), x.data(), y.data(), nullptr);
     SHPWriteObject(shp, -1, o);
     SHPDestroyObject(o);
     DBFWriteIntegerAttribute(dbf, i, 0, i);
@@ -78,57 +74,56 @@ inline bool WriteRandomPolylines(const std::string& base, int n, int vertices, u
   return true;
 }
 
+// base.shp/.shx/.dbf with n polylines of `vertices` vertices each, random
+// walks of steps up to 0.05 degrees.
+inline bool WriteRandomPolylines(const std::string& base, int n, int vertices, unsigned seed = 2) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> lon(-180, 180), lat(-85, 85), step(-0.05, 0.05);
+  return WriteShapes(base, SHPT_ARC, n, "ID",
+                     [&](int, std::vector<double>& x, std::vector<double>& y) {
+                       x.assign(static_cast<std::size_t>(vertices), 0);
+                       y.assign(x.size(), 0);
+                       x[0] = lon(rng);
+                       y[0] = lat(rng);
+                       for (std::size_t k = 1; k < x.size(); ++k) {
+                         x[k] = x[k - 1] + step(rng);
+                         y[k] = y[k - 1] + step(rng);
+                       }
+                     });
+}
+
 // base.shp/.shx/.dbf with n polygons of `vertices` corners each: rough
 // circles of 0.01 to 0.1 degrees, clockwise, with one field.
 inline bool WriteRandomPolygons(const std::string& base, int n, int vertices, unsigned seed = 3) {
-  SHPHandle shp = SHPCreate(base.c_str(), SHPT_POLYGON);
-  DBFHandle dbf = DBFCreate((base + ".dbf").c_str());
-  if (!shp || !dbf) return false;
-  DBFAddField(dbf, "ID", FTInteger, 10, 0);
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> lon(-179, 179), lat(-84, 84), radius(0.01, 0.1);
-  std::vector<double> x(static_cast<std::size_t>(vertices) + 1), y(x.size());
-  for (int i = 0; i < n; ++i) {
-    const double cx = lon(rng), cy = lat(rng), r = radius(rng);
-    for (int k = 0; k < vertices; ++k) {
-      const double a = -2 * M_PI * k / vertices;  // clockwise: an outer ring
-      x[static_cast<std::size_t>(k)] = cx + r * std::cos(a);
-      y[static_cast<std::size_t>(k)] = cy + r * std::sin(a);
-    }
-    x.back() = x.front();
-    y.back() = y.front();
-    SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, vertices + 1, x.data(), y.data(), nullptr);
-    SHPWriteObject(shp, -1, o);
-    SHPDestroyObject(o);
-    DBFWriteIntegerAttribute(dbf, i, 0, i);
-  }
-  SHPClose(shp);
-  DBFClose(dbf);
-  return true;
+  return WriteShapes(
+      base, SHPT_POLYGON, n, "ID", [&](int, std::vector<double>& x, std::vector<double>& y) {
+        const double cx = lon(rng), cy = lat(rng), r = radius(rng);
+        x.clear();
+        y.clear();
+        for (int k = 0; k <= vertices; ++k) {
+          const double a = -2 * M_PI * (k % vertices) / vertices;  // clockwise: an outer ring
+          x.push_back(cx + r * std::cos(a));
+          y.push_back(cy + r * std::sin(a));
+        }
+      });
 }
 
 // The random points of WriteRandomPoints turned into UTM zone 32N metres
 // (a transverse Mercator of WGS84) by the spherical formula, with the .prj
 // that says so: a projected copy for timing the turn back into degrees.
 inline bool WriteRandomUtmPoints(const std::string& base, int n, unsigned seed = 1) {
-  SHPHandle shp = SHPCreate(base.c_str(), SHPT_POINT);
-  DBFHandle dbf = DBFCreate((base + ".dbf").c_str());
-  if (!shp || !dbf) return false;
-  DBFAddField(dbf, "CODE", FTInteger, 10, 0);
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> lon(3, 15), lat(30, 70);
-  for (int i = 0; i < n; ++i) {
-    const double l = (lon(rng) - 9) * M_PI / 180, p = lat(rng) * M_PI / 180;
-    const double b = std::cos(p) * std::sin(l);
-    double x = 500000 + 0.9996 * 6378137 * 0.5 * std::log((1 + b) / (1 - b));
-    double y = 0.9996 * 6378137 * std::atan2(std::tan(p), std::cos(l));
-    SHPObject* o = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, nullptr);
-    SHPWriteObject(shp, -1, o);
-    SHPDestroyObject(o);
-    DBFWriteIntegerAttribute(dbf, i, 0, i);
-  }
-  SHPClose(shp);
-  DBFClose(dbf);
+  const bool written = WriteShapes(
+      base, SHPT_POINT, n, "CODE", [&](int, std::vector<double>& x, std::vector<double>& y) {
+        const double l = (lon(rng) - 9) * M_PI / 180, p = lat(rng) * M_PI / 180;
+        const double b = std::cos(p) * std::sin(l);
+        x = {500000 + 0.9996 * 6378137 * 0.5 * std::log((1 + b) / (1 - b))};
+        y = {0.9996 * 6378137 * std::atan2(std::tan(p), std::cos(l))};
+      });
+  if (!written) return false;
   std::ofstream(base + ".prj")
       << "PROJCS[\"WGS_1984_UTM_Zone_32N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
          "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"

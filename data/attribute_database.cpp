@@ -51,6 +51,13 @@ struct OnExit {
   }
 };
 
+// The most bytes a database built from the file at sourcePath may take.
+std::uint64_t DatabaseLimit(const std::string& sourcePath) {
+  std::error_code ec;
+  const auto sourceBytes = fs::file_size(sourcePath, ec);
+  return kDatabaseSizeFactor * (ec ? 0 : sourceBytes) + kDatabaseSizeMargin;
+}
+
 dao::TableDef OperationTable() {
   return {"Operation",
           {{"FID", dao::DataType::Long},
@@ -310,9 +317,7 @@ AttributeDatabase::Building AttributeDatabase::StartBuilding(
   try {
     create(b.path);
     b.db = dao::Database::OpenDatabase(b.path);
-    std::error_code ec;
-    const auto sourceBytes = fs::file_size(sourcePath, ec);
-    b.db->SetMaxSize(kDatabaseSizeFactor * (ec ? 0 : sourceBytes) + kDatabaseSizeMargin);
+    b.db->SetMaxSize(DatabaseLimit(sourcePath));
     b.features = b.db->OpenRecordset("Feature");
     featureFields_ = b.db->Fields("Feature");
   } catch (...) {
@@ -359,9 +364,7 @@ std::string AttributeDatabase::NoRoomMessage(const dao::DatabaseFull& e,
                                              const std::string& sourcePath) const {
   if (!e.limitReached())
     return "the disk of '" + programDir_ + "' is full; the database open before is kept";
-  std::error_code ec;
-  const auto sourceBytes = fs::file_size(sourcePath, ec);
-  const auto limit = kDatabaseSizeFactor * (ec ? 0 : sourceBytes) + kDatabaseSizeMargin;
+  const auto limit = DatabaseLimit(sourcePath);
   return "it would grow past " + std::to_string(limit >> 20) + " MB (" +
          std::to_string(kDatabaseSizeFactor) + " times the size of " + sourcePath + " plus " +
          std::to_string(kDatabaseSizeMargin >> 20) +

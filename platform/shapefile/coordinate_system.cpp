@@ -70,7 +70,8 @@ Placement PlaceOnEarth(const std::string& base, ShapeSet& set) {
   const std::string prjPath = SiblingFile(base, "prj");
   std::string prjProblem;
   OGRSpatialReference source;
-  if (FileExists(prjPath) || ::access(prjPath.c_str(), F_OK) == 0) {
+  // Anything at the name (a pipe too) is looked at: ReadSidecar says why not.
+  if (::access(prjPath.c_str(), F_OK) == 0) {
     std::string text, error;
     if (!ReadSidecar(prjPath, text, error)) {
       prjProblem = "a .prj file that is not read (" + error + ")";

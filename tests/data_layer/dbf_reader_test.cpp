@@ -184,47 +184,49 @@ TEST_F(DbfReaderTest, TextsBecomeUtf8FromTheTablesCodePage) {
 }
 
 TEST_F(DbfReaderTest, WithoutACodePageNamedUtf8IsTakenWhenEveryTextIsUtf8) {
-  DbfBytes t;
-  t.fields = {{"NAME", 'C', 8}, {"POP", 'N', 4}};
-  t.languageDriver = 0;
-  // Its only non-ASCII value last, after many plain ones.
-  for (int i = 0; i < 3000; ++i) t.records.push_back(" Ottawa    12");
-  t.records.push_back(
-      std::string(" Qu\xC3\xA9"
-                  "bec   34",
-                  13));
-  t.Write(Path("utf.dbf"));
-  ASSERT_EQ(dbf.OpenDbf(Path("utf.dbf")), 1);
-  EXPECT_EQ(dbf.codePage, "UTF-8");
-  dbf.ReadDbfRecord(1, 3000, values);
-  EXPECT_EQ(values[0],
-            "Qu\xC3\xA9"
-            "bec ");
-
-  // One value that is no UTF-8: the whole table is Windows-1252.
-  t.records.push_back(
-      std::string(" Montr\xE9"
-                  "al  56",
-                  13));
-  t.Write(Path("ansi.dbf"));
-  ASSERT_EQ(dbf.OpenDbf(Path("ansi.dbf")), 1);
-  EXPECT_EQ(dbf.codePage, "CP1252");
-  dbf.ReadDbfRecord(1, 3001, values);
-  EXPECT_EQ(values[0],
-            "Montr\xC3\xA9"
-            "al");
-  dbf.ReadDbfRecord(1, 3000, values);
-  EXPECT_EQ(values[0],
-            "Qu\xC3\x83\xC2\xA9"
-            "bec ")
-      << "as Windows-1252 reads those bytes";
-
-  // A language byte names its code page, even over UTF-8 bytes.
-  t.records.pop_back();
-  t.languageDriver = 0x57;
-  t.Write(Path("named.dbf"));
-  ASSERT_EQ(dbf.OpenDbf(Path("named.dbf")), 1);
-  EXPECT_EQ(dbf.codePage, "CP1252");
+  // Its only non-ASCII value last, after many plain ones; then one value
+  // that is no UTF-8 makes the whole table Windows-1252; a language byte
+  // names its code page even over UTF-8 bytes.
+  const std::string quebec(
+      " Qu\xC3\xA9"
+      "bec   34",
+      13),
+      montreal(
+          " Montr\xE9"
+          "al  56",
+          13);
+  struct Case {
+    std::vector<std::string> last;
+    std::uint8_t language;
+    const char* codePage;
+    const char* quebecReads;
+  };
+  for (const Case& c : {Case{{quebec},
+                             0,
+                             "UTF-8",
+                             "Qu\xC3\xA9"
+                             "bec "},
+                        Case{{quebec, montreal},
+                             0,
+                             "CP1252",
+                             "Qu\xC3\x83\xC2\xA9"
+                             "bec "},
+                        Case{{quebec},
+                             0x57,
+                             "CP1252",
+                             "Qu\xC3\x83\xC2\xA9"
+                             "bec "}}) {
+    DbfBytes t;
+    t.fields = {{"NAME", 'C', 8}, {"POP", 'N', 4}};
+    t.languageDriver = c.language;
+    t.records.assign(3000, " Ottawa    12");
+    t.records.insert(t.records.end(), c.last.begin(), c.last.end());
+    t.Write(Path("t.dbf"));
+    ASSERT_EQ(dbf.OpenDbf(Path("t.dbf")), 1);
+    EXPECT_EQ(dbf.codePage, c.codePage) << c.last.size() << " " << int(c.language);
+    dbf.ReadDbfRecord(1, 3000, values);
+    EXPECT_EQ(values[0], c.quebecReads) << c.last.size() << " " << int(c.language);
+  }
 }
 
 TEST_F(DbfReaderTest, RealTablesReadCompletely) {
