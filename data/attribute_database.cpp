@@ -221,9 +221,10 @@ void AttributeDatabase::CreateKmlDatabase(const std::string& dbPath, const std::
   // placemarks share names ("l", "l" of "Hello"), so it is a plain index.
   feature.indexes.push_back({"PName", "PName", false, false});
   // Fast select searches a column through its index: every other column
-  // that holds short values gets one too, as a shapefile's table does.
+  // that holds short values gets one too, as a shapefile's table does;
+  // the one on FID finds the row of a picked or browsed shape.
   for (const dao::FieldDef& f : feature.fields)
-    if (f.name != "FID" && f.name != "Note" && f.name != "PName" && f.type != dao::DataType::Memo)
+    if (f.name != "Note" && f.name != "PName" && f.type != dao::DataType::Memo)
       feature.indexes.push_back({f.name, f.name, false, false});
   db->CreateTable(feature);
   db->CreateTable(OperationTable());
@@ -427,6 +428,7 @@ bool AttributeDatabase::ImportKml(const std::string& kmlPath) {
     restore();
     throw;
   }
+  shapes_.FinishShapeFile();  // its shapes stay open in memory for the searches
   AppendLog(content.log);
   kmlPlacemarks_ = content.placemarks;
   if (noRoom) {
@@ -538,26 +540,6 @@ void AttributeDatabase::AppendDbfRow(dao::Recordset& rs, std::int32_t fid) {
     rs.Set(i, ColumnValue(RecordAttr[static_cast<std::size_t>(i - 1)][1], def.type, def.size));
   }
   rs.Update();
-}
-
-// ---- the operation log ----
-
-void AttributeDatabase::LogOperation(std::int64_t position, std::int32_t fid, std::uint8_t code) {
-  if (!OperationRs) throw dao::DaoError("no attribute database is open");
-  const std::int64_t n = OperationRs->RecordCount();
-  if (position >= 1 && position <= n) {
-    OperationRs->SetAbsolutePosition(position - 1);
-    OperationRs->Edit();
-  } else {
-    OperationRs->AddNew();
-  }
-  OperationRs->Set(0, std::int64_t{fid});
-  OperationRs->Set(1, std::int64_t{code});
-  OperationRs->Update();
-}
-
-void AttributeDatabase::ClearOperationLog() {
-  if (OperationRs) OperationRs->DeleteAll();
 }
 
 }  // namespace altimar::data

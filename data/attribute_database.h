@@ -134,6 +134,11 @@ class AttributeDatabase {
   const dao::FieldDef& ColumnDef(int position) const {
     return featureFields_.at(static_cast<std::size_t>(position));
   }
+  // The attribute columns of the Feature row whose FID is `fid`, as name and
+  // value text, in the columns' order; empty when no table is open or no row
+  // has it. Columns are read by name: a KML file's table has a column before
+  // the attributes.
+  std::vector<std::pair<std::string, std::string>> FeatureValues(std::int32_t fid);
   const std::string& LastError() const { return lastError_; }
   // Whether the last import put a new database in the open one's place
   // (false when it failed before, or refused the file, and the old one stays).

@@ -170,50 +170,15 @@ void FrmHtml::chkFloatingInfo_Click() {
 
 bool FrmHtml::ShowRecordProperties(std::int32_t fid) {
   ListView1.Clear();
-  if (!rdb_.FeatureRs) return false;
-  dao::Recordset& features = *rdb_.FeatureRs;
-  std::vector<std::vector<std::string>> rows;
-  try {
-    if (!MoveToFeature(features, fid) || features.BOF() || features.EOF_()) return false;
-    const int count = std::min(rdb_.AttrCount, static_cast<int>(rdb_.AttrDef.size()));
-    for (int i = 1; i <= count; ++i) {
-      const std::string& name = rdb_.AttrDef[static_cast<std::size_t>(i - 1)][0];
-      // Each value is read by its column's name: a KML file's table has a
-      // column before the attributes, so the i-th attribute is not always
-      // the i-th column after FID.
-      int column = features.FieldIndex(name);
-      if (column < 0) column = i;
-      const std::string value =
-          column < features.FieldCount() ? dao::ValueText(features.Get(column)) : std::string();
-      rows.push_back({std::to_string(i), name, value});
-    }
-  } catch (const dao::DaoError&) {
-    return false;  // a database closed under the window shows nothing
-  }
+  const auto values = rdb_.FeatureValues(fid);
+  if (values.empty()) return false;
   Label2.Caption = "FID: " + std::to_string(fid);
   Label2.Refresh();
-  for (auto& row : rows) ListView1.AddItem(row[0]).SubItems = {row[1], row[2]};
+  int i = 0;
+  for (const auto& [name, value] : values)
+    ListView1.AddItem(std::to_string(++i)).SubItems = {name, value};
   ListView1.Refresh();
   return true;
-}
-
-bool FrmHtml::MoveToFeature(dao::Recordset& features, std::int32_t fid) {
-  const dao::Value key = std::int64_t{fid};
-  if (features.Index() != "FID") {
-    try {
-      features.SetIndex("FID");
-    } catch (const dao::DaoError&) {
-      // A KML file's table has no FID index: it is walked below.
-    }
-  }
-  if (features.Index() == "FID") {
-    features.Seek(dao::Comparison::Equal, key);
-    return !features.NoMatch();
-  }
-  if (features.RecordCount() == 0) return false;
-  for (features.MoveFirst(); !features.EOF_(); features.MoveNext())
-    if (features.Get(0) == key) return true;
-  return false;
 }
 
 void FrmHtml::BrowserCommand(int index) {

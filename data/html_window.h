@@ -75,9 +75,6 @@ class FrmHtml : public forms::Form {
   void Form_Unload(bool& cancel) override;
 
  private:
-  // Puts the Feature recordset on the row of fid: a seek on the table's FID
-  // index, or a walk through a table that has none. False when no row has it.
-  bool MoveToFeature(dao::Recordset& features, std::int32_t fid);
   void LayOutSearchPanel();
 
   host::ApplicationGE& objGE;

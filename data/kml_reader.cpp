@@ -145,28 +145,30 @@ void ContentHandlerImpl::characters(std::string_view text) {
 }
 
 void ContentHandlerImpl::WriteGeometry(const PendingGeometry& geometry) {
+  const std::string type = geometry.geomType.empty() ? "point" : geometry.geomType;
+  const auto cannotWrite = [this] {
+    Fail("the work shapefile " + workShapePath_ + " cannot be written: " + shapes_.LastError());
+  };
   if (!ShapeOpen) {
-    // The work shapefile takes the type of the first geometry written.
-    const std::string type = !rdb_.WorkShapeType.empty() ? rdb_.WorkShapeType
-                             : geometry.geomType.empty() ? "point"
-                                                         : geometry.geomType;
-    if (!shapes_.SW_CreateShapeFile(workShapePath_, type) ||
-        !shapes_.SW_OpenShpFile(workShapePath_)) {
-      Fail("the work shapefile " + workShapePath_ + " cannot be written: " + shapes_.LastError());
-      return;
-    }
+    // The work shapefile takes the type most of the file's geometries have;
+    // the others are null records in it but keep their type in memory.
+    // Record 0 is a null shape, so shape n goes with the row the table
+    // numbers n (it numbers rows from 1).
+    const std::string fileType = rdb_.WorkShapeType.empty() ? type : rdb_.WorkShapeType;
+    if (!shapes_.SW_CreateShapeFile(workShapePath_, fileType) ||
+        !shapes_.SW_OpenShpFile(workShapePath_))
+      return cannotWrite();
+    shapes_.SW_AddFeatureInShapeFile("");
+    if (shapes_.shapes().size() != 1) return cannotWrite();
     ShapeOpen = true;
   }
-  // A geometry the file's type cannot hold is written as a null shape, so
+  // A geometry that does not fit its type is written as a null shape, so
   // shape n and row n stay together.
   const int before = shapes_.shapes().size();
-  shapes_.SW_AddFeatureInShapeFile(geometry.coordinates);
-  if (shapes_.shapes().size() == before) {
-    // Not even a null shape was written (memory or disk ran short): shapes
-    // and rows would part.
-    Fail("the work shapefile " + workShapePath_ + " cannot be written: " + shapes_.LastError());
-    return;
-  }
+  shapes_.SW_AddFeatureInShapeFile(geometry.coordinates, type);
+  // Not even a null shape was written (memory or disk ran short): shapes
+  // and rows would part.
+  if (shapes_.shapes().size() == before) return cannotWrite();
   ++features;
   try {
     WriteFeatureRow(*target_, PmName);

@@ -191,7 +191,9 @@ std::string OperationDocument::DocumentText(int kind, std::string_view color,
   for (const int fid : fids) {
     if (shapes_.SW_ReadFeature(fid, 0, coords, attrs, bbox) < 0) continue;
     if (kind == kDeletedKind) coords = ShiftCoordText(coords, request.shift);
-    AppendFeaturePlacemark(out, fid, shapeType, coords);
+    // A KML source mixes types: each feature is drawn as its own.
+    const std::string own = shapes_.FeatureTypeName(fid);
+    AppendFeaturePlacemark(out, fid, own.empty() ? shapeType : std::string_view(own), coords);
     lastBox.swap(bbox);
     read = true;
   }

@@ -382,6 +382,9 @@ class FrmQuarlin : public forms::Form {
   bool busy_ = false;     // an open or export runs
   bool touring_ = false;  // the tour runs
   bool HaveShapesToBrowse();
+  // The attribute text of feature `fid`: the library's text from a
+  // shapefile's table, or the same form made from a KML source's row.
+  std::string FeatureAttributes(int fid, const std::string& libraryText);
   static constexpr double kPropertiesOpenHeight = 2100, kPropertiesClosedHeight = 600;
   // The frames the scroll bar moves, with their tops when not scrolled.
   std::vector<std::pair<forms::Frame*, double>> panelTops_;

@@ -24,9 +24,17 @@ constexpr int kTourPauseMs = 100;
 
 bool FrmQuarlin::HaveShapesToBrowse() {
   if (m_.frmFastSelect.Searching()) return false;  // the log is the search's until it ends
-  if (m_.source.OpenFileType == kShapefile) return true;
-  desktop().MessageBoxA(0, "There is nothing to browse: open a shapefile first.", "Altimar", MB_OK);
+  if (m_.source.OpenFileType == kShapefile || m_.source.OpenFileType == kKml) return true;
+  desktop().MessageBoxA(0, "There is nothing to browse: open a shapefile or a KML file first.",
+                        "Altimar", MB_OK);
   return false;
+}
+
+std::string FrmQuarlin::FeatureAttributes(int fid, const std::string& libraryText) {
+  if (m_.source.OpenFileType != kKml) return CutAtNul(libraryText);
+  std::string text;
+  for (const auto& [name, value] : m_.rdb.FeatureValues(fid)) text += name + ": " + value + "\r\n";
+  return text;
 }
 
 void FrmQuarlin::txtFID_KeyPress(int& key) {
@@ -73,13 +81,14 @@ void FrmQuarlin::ShowFeatureByFid() {
   try {
     if (CurrentFID != -1) {
       LastGeometry = CutAtNul(coords);
-      Text1.SetText(CutAtNul(attrs));
+      Text1.SetText(FeatureAttributes(CurrentFID, attrs));
       // The feature read is the selection, as a pick's is.
       s.SelCount = 1;
       s.SelFids.assign(1, CurrentFID);
       s.SinglePick = true;
       if (m_.rdb.OperationRs) m_.rdb.LogOperation(1, CurrentFID, 1);
-      m_.documents.FlyToSelectedKml(LastGeometry, m_.source.ShapeTypeName, 1.0, CutAtNul(box));
+      m_.documents.FlyToSelectedKml(LastGeometry, m_.shapes.FeatureTypeName(CurrentFID), 1.0,
+                                    CutAtNul(box));
     } else {
       s.SelCount = 0;
       s.SelFids.clear();
@@ -112,11 +121,12 @@ void FrmQuarlin::Command5_Click() {
       lblFID.Refresh();
       if (CurrentFID == -1) break;
       if (++fid > kTourLastFid + 1) break;
-      m_.documents.FlyToSelectedKml(CutAtNul(coords), m_.source.ShapeTypeName, 5.0, "");
+      m_.documents.FlyToSelectedKml(CutAtNul(coords), m_.shapes.FeatureTypeName(CurrentFID), 5.0,
+                                    "");
       SelectionShown = true;
       desktop().DoEvents();
       desktop().Sleep(kTourPauseMs);
-      if (!loaded() || m_.source.OpenFileType != kShapefile) break;
+      if (!loaded() || m_.source.OpenFileType == kNoSource) break;
     }
   } catch (const automation::AutomationError& e) {
     if (loaded()) ReportGlobeFailure(e);

@@ -60,17 +60,28 @@ class BusyButtons {
 };
 }  // namespace
 
-// What an open may change, kept to put back when it fails.
+// What an open may change, kept to put back when it fails. The open
+// source's shapes are taken out of the library as they are in memory (the
+// open replaces them anyway) and put back unchanged.
 struct FrmQuarlin::OpenSnapshot {
   OpenSource source;
   std::string openFileName, openFileExt, openFileTitle, exportKmlPath, txtOpenFile, text1;
   std::vector<std::array<std::string, data::kAttrDefColumns>> attrDef;
   int attrCount = 0;
+  std::shared_ptr<shapefile::ShapeLibrary::OpenFile> shapes;
 };
 
 FrmQuarlin::OpenSnapshot FrmQuarlin::TakeSnapshot() {
-  return {m_.source,          OpenFileName, OpenFileExt,    OpenFileTitle,   ExportKmlPath,
-          txtOpenFile.Text(), Text1.Text(), m_.rdb.AttrDef, m_.rdb.AttrCount};
+  return {m_.source,
+          OpenFileName,
+          OpenFileExt,
+          OpenFileTitle,
+          ExportKmlPath,
+          txtOpenFile.Text(),
+          Text1.Text(),
+          m_.rdb.AttrDef,
+          m_.rdb.AttrCount,
+          std::make_shared<shapefile::ShapeLibrary::OpenFile>(m_.shapes.TakeOpenFile())};
 }
 
 void FrmQuarlin::Restore(const OpenSnapshot& s) {
@@ -83,20 +94,14 @@ void FrmQuarlin::Restore(const OpenSnapshot& s) {
   Text1.SetText(s.text1);
   m_.rdb.AttrDef = s.attrDef;
   m_.rdb.AttrCount = s.attrCount;
-  // The library holds the previous shapefile and table again; after a KML
-  // or GML source it holds none.
+  // The library holds the previous source's shapes and table again.
   shapefile::ShapeLibrary& shapes = m_.shapes;
-  if (s.source.OpenFileType == kShapefile) {
-    shapes.SW_OpenShpFile(s.openFileName);
-    const std::string dbf = shapefile::SiblingFile(s.source.OpenFileBase, "dbf");
-    if (shapefile::FileExists(dbf))
-      shapes.SW_OpenDBFFile(dbf);
-    else
-      shapes.SW_CloseDBFFile();
-  } else {
-    shapes.SW_CloseShpFile();
+  shapes.PutBackOpenFile(std::move(*s.shapes));
+  const std::string dbf = shapefile::SiblingFile(s.source.OpenFileBase, "dbf");
+  if (s.source.OpenFileType == kShapefile && shapefile::FileExists(dbf))
+    shapes.SW_OpenDBFFile(dbf);
+  else
     shapes.SW_CloseDBFFile();
-  }
 }
 
 void FrmQuarlin::OpenFailed(const OpenSnapshot& before, const std::string& message) {
@@ -303,6 +308,7 @@ bool FrmQuarlin::OpenShapefile(const OpenSnapshot& before) {
 
 bool FrmQuarlin::OpenKml(const OpenSnapshot& before) {
   Text1.SetText("");  // the reader's diagnostics go here
+  m_.shapes.SW_CloseDBFFile();
   const bool imported = m_.rdb.ImportKml(OpenFileName);
   if (!loaded()) return false;
   if (!imported && !m_.rdb.ReplacedDatabase()) {
@@ -316,15 +322,19 @@ bool FrmQuarlin::OpenKml(const OpenSnapshot& before) {
   }
   // Read in part: the rows read are the new source's; the user hears why.
   if (!imported) desktop().MessageBoxA(0, m_.rdb.LastError(), "Altimar", MB_OK);
+  // The work shapefile holds the file's geometries, shape n for the row
+  // numbered n: picks, searches and browsing use it as a shapefile's, and
+  // the attributes are the table's.
+  shapefile::ShapeLibrary& shapes = m_.shapes;
+  shapes.SW_CloseDBFFile();
+  std::string typeName, description;
+  int records = 0;
+  shapes.SW_GetMetaInfoFromShpDBF(typeName, records, 0, description);
+  m_.source.OpenFileType = kKml;
+  m_.source.ShapeTypeName = CutAtNul(typeName);
+  m_.source.RecordCount = records;
   // The globe shows the file, as it shows a shapefile's export.
   objGE->OpenKmlFile(OpenFileName, 1);
-  // The work shapefile was written for the attributes' geometries; the
-  // source holds no shapefile to browse or search.
-  m_.shapes.SW_CloseShpFile();
-  m_.shapes.SW_CloseDBFFile();
-  m_.source.OpenFileType = kKml;
-  m_.source.ShapeTypeName.clear();
-  m_.source.RecordCount = 0;
   return true;
 }
 

@@ -320,11 +320,12 @@ void FrmQuarlin::SinglePick(bool fly) {
     s.SelFids.assign(1, CurrentFID);
     if (m_.rdb.OperationRs) m_.rdb.LogOperation(1, CurrentFID, 1);
     txtFID.SetText(std::to_string(CurrentFID));
-    Text1.SetText(CutAtNul(attrs));
+    Text1.SetText(FeatureAttributes(CurrentFID, attrs));
+    const std::string type = m_.shapes.FeatureTypeName(CurrentFID);
     if (fly)
-      m_.documents.FlyToSelectedKml(coords, m_.source.ShapeTypeName, 1.0, "");
+      m_.documents.FlyToSelectedKml(coords, type, 1.0, "");
     else
-      m_.documents.ShowSelectedKml(coords, m_.source.ShapeTypeName);
+      m_.documents.ShowSelectedKml(coords, type);
     SelectionShown = true;
     // The highlight template asks for the HTML window: at the click when it
     // follows the mouse, else at the view's corner.

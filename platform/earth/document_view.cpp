@@ -23,9 +23,38 @@ struct Bounds {
 
 }  // namespace
 
+CameraState ViewOf(const PlaceDocument::View& v) {
+  CameraState view;
+  view.tilt = std::clamp(v.tilt, 0.0, 90.0);
+  view.azimuth = v.heading;
+  if (!v.camera) {
+    view.focusLongitude = v.longitude;
+    view.focusLatitude = v.latitude;
+    view.focusAltitude = v.altitude;
+    view.range = std::max(v.range, 1.0);
+  } else {
+    // A camera is the eye: the point it sees lies ahead of it along its
+    // heading, on the ground, and the range is the way there. An eye that
+    // looks at the horizon is taken as looking from above ahead of it.
+    const double eye = std::max(v.altitude, 1.0);
+    const double tilt = std::min(view.tilt, 80.0) * M_PI / 180;
+    const double ahead = eye * std::tan(tilt);  // metres along the ground
+    const double heading = v.heading * M_PI / 180;
+    const double cosLat = std::max(std::cos(v.latitude * M_PI / 180), 1e-6);
+    view.focusLatitude = v.latitude + ahead * std::cos(heading) / 111320.0;
+    view.focusLongitude = v.longitude + ahead * std::sin(heading) / (111320.0 * cosLat);
+    view.range = eye / std::cos(tilt);
+  }
+  view.focusLatitude = std::clamp(view.focusLatitude, -89.0, 89.0);
+  view.focusLongitude = std::remainder(view.focusLongitude, 360.0);
+  view.range = std::min(view.range, 1.0e8);
+  return view;
+}
+
 std::optional<CameraState> ViewHolding(const Feature& root) {
   const auto& document = root.document();
   if (!document) return std::nullopt;
+  if (document->view) return ViewOf(*document->view);
   std::size_t points = 0;
   for (const auto& piece : document->pieces) points += piece->pointCount();
   const bool everyPoint = points <= kAllPointsUpTo;

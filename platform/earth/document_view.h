@@ -1,6 +1,7 @@
-// The view a globe flies to when it opens a document: straight down over
-// the middle of the document's features, from a range that holds them all,
-// as a desktop globe does. A document without geometry asks for no view.
+// The view a globe flies to when it opens a document, as a desktop globe
+// does: the document's first LookAt or Camera, or else straight down over
+// the middle of its features, from a range that holds them all. A document
+// with neither asks for no view.
 #pragma once
 
 #include <optional>
@@ -11,5 +12,7 @@
 namespace altimar::earth {
 
 std::optional<CameraState> ViewHolding(const Feature& root);
+// The camera state a LookAt or Camera element asks for.
+CameraState ViewOf(const PlaceDocument::View& v);
 
 }  // namespace altimar::earth

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/earth/kml_coordinates.h"
@@ -11,65 +12,149 @@ namespace altimar::earth {
 // The elements the places are built from; everything else is Other. Each
 // name is matched once, when its element starts.
 enum class KmlTag : std::uint8_t {
-  Other, Document, Folder, Placemark, NetworkLink, GroundOverlay, ScreenOverlay, PhotoOverlay,
-  Style, StyleMap, Pair, Key, StyleUrl, LineStyle, PolyStyle, IconStyle, LabelStyle,
-  Color, Width, Fill, Outline, Name, Visibility, Href,
-  Point, LineString, LinearRing, Polygon, OuterBoundaryIs, InnerBoundaryIs, Coordinates,
+  Other,
+  Document,
+  Folder,
+  Placemark,
+  NetworkLink,
+  GroundOverlay,
+  ScreenOverlay,
+  PhotoOverlay,
+  Style,
+  StyleMap,
+  Pair,
+  Key,
+  StyleUrl,
+  LineStyle,
+  PolyStyle,
+  IconStyle,
+  LabelStyle,
+  Color,
+  Width,
+  Fill,
+  Outline,
+  Name,
+  Visibility,
+  Href,
+  Point,
+  LineString,
+  LinearRing,
+  Polygon,
+  OuterBoundaryIs,
+  InnerBoundaryIs,
+  Coordinates,
   AltitudeMode,
+  LookAt,
+  Camera,
+  Longitude,
+  Latitude,
+  Altitude,
+  Range,
+  Tilt,
+  Heading,
 };
 
 namespace {
 
 using Tag = KmlTag;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 KmlTag Classify(std::string_view n) {
   auto is = [&](std::string_view name) { return n == name; };
   switch (n.size()) {
-    case 3: return is("key") ? KmlTag::Key : KmlTag::Other;
+    case 3:
+      return is("key") ? KmlTag::Key : KmlTag::Other;
     case 4:
-      return is("Pair") ? KmlTag::Pair : is("name") ? KmlTag::Name : is("fill") ? KmlTag::Fill
-           : is("href") ? KmlTag::Href : KmlTag::Other;
+      return is("Pair")   ? KmlTag::Pair
+             : is("name") ? KmlTag::Name
+             : is("fill") ? KmlTag::Fill
+             : is("href") ? KmlTag::Href
+             : is("tilt") ? KmlTag::Tilt
+                          : KmlTag::Other;
     case 5:
-      return is("Style") ? KmlTag::Style : is("Point") ? KmlTag::Point : is("color") ? KmlTag::Color
-           : is("width") ? KmlTag::Width : KmlTag::Other;
-    case 6: return is("Folder") ? KmlTag::Folder : KmlTag::Other;
-    case 7: return is("outline") ? KmlTag::Outline : is("Polygon") ? KmlTag::Polygon : KmlTag::Other;
+      return is("Style")   ? KmlTag::Style
+             : is("Point") ? KmlTag::Point
+             : is("color") ? KmlTag::Color
+             : is("width") ? KmlTag::Width
+             : is("range") ? KmlTag::Range
+                           : KmlTag::Other;
+    case 6:
+      return is("Folder")   ? KmlTag::Folder
+             : is("LookAt") ? KmlTag::LookAt
+             : is("Camera") ? KmlTag::Camera
+                            : KmlTag::Other;
+    case 7:
+      return is("outline")   ? KmlTag::Outline
+             : is("Polygon") ? KmlTag::Polygon
+             : is("heading") ? KmlTag::Heading
+                             : KmlTag::Other;
     case 8:
-      return is("Document") ? KmlTag::Document : is("StyleMap") ? KmlTag::StyleMap
-           : is("styleUrl") ? KmlTag::StyleUrl : KmlTag::Other;
+      return is("Document")   ? KmlTag::Document
+             : is("StyleMap") ? KmlTag::StyleMap
+             : is("styleUrl") ? KmlTag::StyleUrl
+             : is("latitude") ? KmlTag::Latitude
+             : is("altitude") ? KmlTag::Altitude
+                              : KmlTag::Other;
     case 9:
-      return is("Placemark") ? KmlTag::Placemark : is("LineStyle") ? KmlTag::LineStyle
-           : is("PolyStyle") ? KmlTag::PolyStyle : is("IconStyle") ? KmlTag::IconStyle : KmlTag::Other;
+      return is("Placemark")   ? KmlTag::Placemark
+             : is("LineStyle") ? KmlTag::LineStyle
+             : is("PolyStyle") ? KmlTag::PolyStyle
+             : is("IconStyle") ? KmlTag::IconStyle
+             : is("longitude") ? KmlTag::Longitude
+                               : KmlTag::Other;
     case 10:
-      return is("LineString") ? KmlTag::LineString : is("LabelStyle") ? KmlTag::LabelStyle
-           : is("LinearRing") ? KmlTag::LinearRing : is("visibility") ? KmlTag::Visibility : KmlTag::Other;
+      return is("LineString")   ? KmlTag::LineString
+             : is("LabelStyle") ? KmlTag::LabelStyle
+             : is("LinearRing") ? KmlTag::LinearRing
+             : is("visibility") ? KmlTag::Visibility
+                                : KmlTag::Other;
     case 11:
-      return is("coordinates") ? KmlTag::Coordinates : is("NetworkLink") ? KmlTag::NetworkLink : KmlTag::Other;
+      return is("coordinates")   ? KmlTag::Coordinates
+             : is("NetworkLink") ? KmlTag::NetworkLink
+                                 : KmlTag::Other;
     case 12:
-      return is("PhotoOverlay") ? KmlTag::PhotoOverlay : is("altitudeMode") ? KmlTag::AltitudeMode
-           : KmlTag::Other;
+      return is("PhotoOverlay")   ? KmlTag::PhotoOverlay
+             : is("altitudeMode") ? KmlTag::AltitudeMode
+                                  : KmlTag::Other;
     case 13:
-      return is("GroundOverlay") ? KmlTag::GroundOverlay : is("ScreenOverlay") ? KmlTag::ScreenOverlay
-           : KmlTag::Other;
+      return is("GroundOverlay")   ? KmlTag::GroundOverlay
+             : is("ScreenOverlay") ? KmlTag::ScreenOverlay
+                                   : KmlTag::Other;
     case 15:
-      return is("outerBoundaryIs") ? KmlTag::OuterBoundaryIs
-           : is("innerBoundaryIs") ? KmlTag::InnerBoundaryIs : KmlTag::Other;
-    default: return KmlTag::Other;
+      return is("outerBoundaryIs")   ? KmlTag::OuterBoundaryIs
+             : is("innerBoundaryIs") ? KmlTag::InnerBoundaryIs
+                                     : KmlTag::Other;
+    default:
+      return KmlTag::Other;
   }
 }
 
-bool IsFeature(KmlTag t) { return t >= KmlTag::Document && t <= KmlTag::PhotoOverlay; }
-bool IsGeometry(KmlTag t) { return t >= KmlTag::Point && t <= KmlTag::Polygon; }
-bool IsStyleKind(KmlTag t) { return t >= KmlTag::LineStyle && t <= KmlTag::LabelStyle; }
+bool IsFeature(KmlTag t) {
+  return t >= KmlTag::Document && t <= KmlTag::PhotoOverlay;
+}
+bool IsGeometry(KmlTag t) {
+  return t >= KmlTag::Point && t <= KmlTag::Polygon;
+}
+bool IsStyleKind(KmlTag t) {
+  return t >= KmlTag::LineStyle && t <= KmlTag::LabelStyle;
+}
+bool IsViewValue(KmlTag t) {
+  return t >= KmlTag::Longitude && t <= KmlTag::Heading;
+}
 
 GeometryKind KindOf(KmlTag t) {
   switch (t) {
-    case KmlTag::Point: return GeometryKind::Point;
-    case KmlTag::LineString: return GeometryKind::LineString;
-    case KmlTag::Polygon: return GeometryKind::Polygon;
-    default: return GeometryKind::LinearRing;
+    case KmlTag::Point:
+      return GeometryKind::Point;
+    case KmlTag::LineString:
+      return GeometryKind::LineString;
+    case KmlTag::Polygon:
+      return GeometryKind::Polygon;
+    default:
+      return GeometryKind::LinearRing;
   }
 }
 
@@ -150,8 +235,8 @@ void PlacesBuilder::OpenFeature(Tag tag) {
     const long long used = static_cast<long long>(featureCount_ * kFeatureBytes);
     const long long read = at - std::max(partBegin_, 0LL);
     if (used > kBytesPerFileByte * read + kSpareBytes)
-      return Refuse("more features than a file of this size may hold (" + std::to_string(featureCount_) +
-                    " in " + std::to_string(read) + " bytes)");
+      return Refuse("more features than a file of this size may hold (" +
+                    std::to_string(featureCount_) + " in " + std::to_string(read) + " bytes)");
     worstMargin_ = std::max(worstMargin_, used - kBytesPerFileByte * at);
   }
   auto f = std::make_shared<Feature>("");
@@ -162,8 +247,10 @@ void PlacesBuilder::OpenFeature(Tag tag) {
     standIns_.push_back({f, std::nullopt, std::nullopt});
   } else {
     features_.push_back(f.get());
-    if (!stack_.empty()) stack_.back().feature->AddChild(f);
-    else if (!root_) root_ = f;
+    if (!stack_.empty())
+      stack_.back().feature->AddChild(f);
+    else if (!root_)
+      root_ = f;
   }
   stack_.push_back({std::move(f), tags_.size(), tag == Tag::NetworkLink,
                     standIn ? static_cast<int>(standIns_.size()) - 1 : -1});
@@ -242,7 +329,15 @@ void PlacesBuilder::startElement(std::string_view, std::string_view local, std::
     case Tag::AltitudeMode:
       Collect(geometryDepth_ != 0);
       return;
+    case Tag::LookAt:
+    case Tag::Camera:
+      if (!document_->view && !view_) view_ = PlaceDocument::View{tag == Tag::Camera};
+      return;
     default:
+      if (IsViewValue(tag)) {
+        Collect(view_ && (parent == Tag::LookAt || parent == Tag::Camera));
+        return;
+      }
       break;
   }
   if (IsGeometry(tag) && geometryDepth_ == 0 && !stack_.empty() &&
@@ -267,13 +362,19 @@ void PlacesBuilder::endElement(std::string_view, std::string_view, std::string_v
   collect_ = false;
   if (tag == Tag::Style && inStyle_) {
     inStyle_ = false;
-    if (styleInPlacemark_ && !stack_.empty()) stack_.back().feature->inlineStyle = style_;
-    else if (!styleId_.empty()) document_->styles[styleId_] = style_;
+    if (styleInPlacemark_ && !stack_.empty())
+      stack_.back().feature->inlineStyle = style_;
+    else if (!styleId_.empty())
+      document_->styles[styleId_] = style_;
   } else if (tag == Tag::Pair) {
     if (pairKey_.find("normal") != std::string::npos && !styleMapId_.empty())
       document_->styleMaps[styleMapId_] = pairUrl_;
     pairKey_.clear();
     pairUrl_.clear();
+  } else if ((tag == Tag::LookAt || tag == Tag::Camera) && view_) {
+    // The first view of the document is the one it opens at.
+    if (!document_->view) document_->view = view_;
+    view_.reset();
   } else if (geometryDepth_ == tags_.size()) {
     CommitGeometry();
   } else if (IsFeature(tag) && !stack_.empty() && stack_.back().depth == tags_.size()) {
@@ -297,11 +398,15 @@ void PlacesBuilder::End(Tag tag, Tag parent) {
       const int visible = text_.find('0') == std::string::npos ? 1 : 0;
       if (o.standIn >= 0) {
         StandIn& s = standIns_[static_cast<std::size_t>(o.standIn)];
-        if (tag == Tag::Name) s.name = text_;
-        else s.visibility = visible;
+        if (tag == Tag::Name)
+          s.name = text_;
+        else
+          s.visibility = visible;
       }
-      if (tag == Tag::Name) o.feature->set_name(text_);
-      else o.feature->put_Visibility(visible);
+      if (tag == Tag::Name)
+        o.feature->set_name(text_);
+      else
+        o.feature->put_Visibility(visible);
       break;
     }
     case Tag::Href:
@@ -323,8 +428,10 @@ void PlacesBuilder::End(Tag tag, Tag parent) {
       if (parent == Tag::PolyStyle) style_.outline = text_.find('0') == std::string::npos;
       break;
     case Tag::StyleUrl:
-      if (parent == Tag::Pair) pairUrl_ = text_;
-      else if (parent == Tag::Placemark && !stack_.empty()) stack_.back().feature->styleUrl = text_;
+      if (parent == Tag::Pair)
+        pairUrl_ = text_;
+      else if (parent == Tag::Placemark && !stack_.empty())
+        stack_.back().feature->styleUrl = text_;
       break;
     case Tag::Key:
       if (parent == Tag::Pair) pairKey_ = text_;
@@ -335,6 +442,36 @@ void PlacesBuilder::End(Tag tag, Tag parent) {
     case Tag::AltitudeMode:
       geometryLifted_ = text_.find("relativeTo") != std::string::npos ||
                         text_.find("absolute") != std::string::npos;
+      break;
+    default:
+      if (IsViewValue(tag)) SetViewValue(tag);
+      break;
+  }
+}
+
+void PlacesBuilder::SetViewValue(Tag tag) {
+  char* end = nullptr;
+  const double v = std::strtod(text_.c_str(), &end);
+  if (end == text_.c_str() || !std::isfinite(v)) return;  // not a number: the default stays
+  PlaceDocument::View& view = *view_;
+  switch (tag) {
+    case Tag::Longitude:
+      view.longitude = v;
+      break;
+    case Tag::Latitude:
+      view.latitude = v;
+      break;
+    case Tag::Altitude:
+      view.altitude = v;
+      break;
+    case Tag::Range:
+      view.range = v;
+      break;
+    case Tag::Tilt:
+      view.tilt = v;
+      break;
+    case Tag::Heading:
+      view.heading = v;
       break;
     default:
       break;
@@ -377,8 +514,10 @@ void PlacesBuilder::BeginRing(bool hole) {
   ringHole_ = hole;
   skipTuple_ = false;
   lastBlank_ = std::string::npos;
-  if (hole) holeBegin_ = holes_.size();
-  else outer_.clear();
+  if (hole)
+    holeBegin_ = holes_.size();
+  else
+    outer_.clear();
 }
 
 void PlacesBuilder::EndRing() {
@@ -433,6 +572,7 @@ bool PlacesBuilder::Absorb(PlacesBuilder& part) {
     if (s.visibility) real.put_Visibility(*s.visibility);
   }
   for (auto& [id, style] : part.document_->styles) document_->styles[id] = style;
+  if (!document_->view) document_->view = part.document_->view;
   for (auto& [id, url] : part.document_->styleMaps) document_->styleMaps[id] = url;
   const auto piece = static_cast<std::uint32_t>(document_->pieces.size());
   document_->pieces.push_back(std::move(part.document_->pieces.front()));

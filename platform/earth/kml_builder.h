@@ -48,7 +48,8 @@ class PlacesBuilder final : public sax::ContentHandler {
 
   void startElement(std::string_view uri, std::string_view localName, std::string_view qName,
                     const sax::Attributes& atts) override;
-  void endElement(std::string_view uri, std::string_view localName, std::string_view qName) override;
+  void endElement(std::string_view uri, std::string_view localName,
+                  std::string_view qName) override;
   void characters(std::string_view text) override;
 
   // The finished tree; the root is named fallbackName when the document names none.
@@ -67,7 +68,8 @@ class PlacesBuilder final : public sax::ContentHandler {
   // there (or where that turns out false): true stops the part (the parts
   // after it take over), false reads on alone. A later part has no
   // `finish`: it stops there, failed unless it matched.
-  void EndPartAt(long long at, std::vector<std::string> open, std::function<bool(bool matched)> finish);
+  void EndPartAt(long long at, std::vector<std::string> open,
+                 std::function<bool(bool matched)> finish);
   // This part's text starts at byte `at`: features opened before (by the
   // prefix) are stand-ins.
   void BeginPartAt(long long at) { partBegin_ = at; }
@@ -93,7 +95,7 @@ class PlacesBuilder final : public sax::ContentHandler {
     std::shared_ptr<Feature> feature;
     std::size_t depth;  // tags_.size() while it is open
     bool isLink;
-    int standIn;        // index in standIns_, or -1
+    int standIn;  // index in standIns_, or -1
   };
   struct StandIn {
     std::shared_ptr<Feature> feature;
@@ -104,6 +106,8 @@ class PlacesBuilder final : public sax::ContentHandler {
   KmlTag Parent(std::size_t up) const;
   void Collect(bool on);
   void End(KmlTag tag, KmlTag parent);
+  // A value of the view being read (longitude, range, ...), from text_.
+  void SetViewValue(KmlTag tag);
   void BeginRing(bool hole);
   void AppendCoordinates(std::string_view t);
   void EndRing();
@@ -119,7 +123,7 @@ class PlacesBuilder final : public sax::ContentHandler {
   std::vector<Open> stack_;
   std::shared_ptr<Feature> root_;
   std::vector<Feature*> features_;  // every feature made here, stand-ins apart
-  std::size_t featureCount_ = 0;  // stand-ins apart
+  std::size_t featureCount_ = 0;    // stand-ins apart
   long long worstMargin_ = std::numeric_limits<long long>::min();  // see OpenFeature
 
   bool collect_ = false;
@@ -137,6 +141,7 @@ class PlacesBuilder final : public sax::ContentHandler {
   std::vector<StoredPoint> outer_, holes_;  // the outer ring; the inner ones, one after another
   std::vector<std::pair<std::size_t, std::size_t>> holeRanges_;
   std::optional<bool> ringHole_;  // while reading coordinates: into a hole, or the outer ring
+  std::optional<PlaceDocument::View> view_;  // the document's first view, while it is read
   std::size_t holeBegin_ = 0;
   std::size_t lastBlank_ = std::string::npos;  // in text_, the last blank not yet read up to
   bool skipTuple_ = false;

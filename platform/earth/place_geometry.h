@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,11 +66,13 @@ class PointRange {
   void ForEach(F&& f) const {
     auto it = points_->begin() + static_cast<std::ptrdiff_t>(begin_);
     if (alts_->empty()) {
-      for (std::size_t k = begin_; k < end_; ++k, ++it) f(GeoPoint{it->lon * 1e-7, it->lat * 1e-7, 0.0});
+      for (std::size_t k = begin_; k < end_; ++k, ++it)
+        f(GeoPoint{it->lon * 1e-7, it->lat * 1e-7, 0.0});
       return;
     }
     auto alt = alts_->begin() + static_cast<std::ptrdiff_t>(begin_);
-    for (std::size_t k = begin_; k < end_; ++k, ++it, ++alt) f(GeoPoint{it->lon * 1e-7, it->lat * 1e-7, *alt});
+    for (std::size_t k = begin_; k < end_; ++k, ++it, ++alt)
+      f(GeoPoint{it->lon * 1e-7, it->lat * 1e-7, *alt});
   }
 
  private:
@@ -139,6 +142,13 @@ struct PlaceDocument {
   std::vector<std::unique_ptr<PlaceGeometry>> pieces;
   std::map<std::string, KmlStyle> styles;        // by id
   std::map<std::string, std::string> styleMaps;  // id -> the normal style's url
+  // The document's first <LookAt> or <Camera>, as written (degrees and
+  // metres): where the globe flies when it opens the document.
+  struct View {
+    bool camera = false;  // a Camera (the eye's place) rather than a LookAt (the point seen)
+    double longitude = 0, latitude = 0, altitude = 0, range = 1000, tilt = 0, heading = 0;
+  };
+  std::optional<View> view;
 };
 
 }  // namespace altimar::earth

@@ -88,6 +88,24 @@ void ShapeLibrary::SW_CloseShpFile() {
   writerKey_.clear();
 }
 
+ShapeLibrary::OpenFile ShapeLibrary::TakeOpenFile() {
+  if (writer_.isOpen() && writerKey_ == shpKey_) FinishShapeFile();
+  OpenFile file{shpOpen_,           std::move(placement_), std::move(shpKey_),
+                std::move(shapes_), std::move(index_),     indexStale_};
+  SW_CloseShpFile();
+  return file;
+}
+
+void ShapeLibrary::PutBackOpenFile(OpenFile file) {
+  SW_CloseShpFile();
+  shpOpen_ = file.open;
+  placement_ = std::move(file.placement);
+  shpKey_ = std::move(file.key);
+  shapes_ = std::move(file.shapes);
+  index_ = std::move(file.index);
+  indexStale_ = file.indexStale;
+}
+
 bool ShapeLibrary::SW_OpenDBFFile(const std::string& dbfPath) {
   std::string error;
   if (!table_.Open(dbfPath, error)) return Fail(error);
@@ -233,20 +251,24 @@ bool ShapeLibrary::SW_CreateShapeFile(const std::string& shpPath, const std::str
   return true;
 }
 
-bool ShapeLibrary::SW_AddFeatureInShapeFile(const std::string& coordText) {
+bool ShapeLibrary::SW_AddFeatureInShapeFile(const std::string& coordText,
+                                            const std::string& typeWord) {
   if (!writer_.isOpen()) return Fail("no shapefile is being written: create one first");
   std::vector<Vertex> vertices;
   std::string badTuple;
   if (!ParseCoordinateTuples(coordText, vertices, badTuple)) vertices.clear();
   std::string error;
-  const ShapeWriter::Written w = writer_.Append(vertices, error);
+  const int type = typeWord.empty() ? kNullShape : ShapeTypeFromWord(typeWord);
+  if (!typeWord.empty() && type == kNullShape)
+    return Fail("unknown shape type '" + typeWord + "': use point, polyline or polygon");
+  const ShapeWriter::Written w = writer_.Append(vertices, type, error);
   if (w.fid < 0) return Fail(error);
 
   if (shpOpen_ && shpKey_ == writerKey_) {  // the open file shows what is written
-    if (w.isNull)
+    if (w.type == kNullShape)
       shapes_.AppendNull();
     else
-      shapes_.Append(writer_.type(), {w.vertices});
+      shapes_.Append(w.type, {w.vertices});
     indexStale_ = true;
     if (table_.isOpen() && PathKey(ShapefileBase(table_.path())) == writerKey_) {
       writer_.Flush();
@@ -256,9 +278,23 @@ bool ShapeLibrary::SW_AddFeatureInShapeFile(const std::string& coordText) {
   }
   if (!badTuple.empty())
     return Fail("record " + std::to_string(w.fid) + " is a null shape: " + badTuple);
-  if (w.isNull) return Fail("record " + std::to_string(w.fid) + " is a null shape: " + w.why);
+  if (w.type == kNullShape)
+    return Fail("record " + std::to_string(w.fid) + " is a null shape: " + w.why);
   lastError_.clear();
   return true;
+}
+
+void ShapeLibrary::FinishShapeFile() {
+  if (!writer_.isOpen()) return;
+  writer_.Close();
+  // The open file stays as it is in memory; it is no longer being written.
+  writerKey_.clear();
+}
+
+std::string ShapeLibrary::FeatureTypeName(int fid) const {
+  if (!shpOpen_ || fid < 0 || fid >= shapes_.size()) return {};
+  const int type = shapes_.record(fid).type;
+  return ShapeTypeName(type == kNullShape ? shapes_.fileType() : type);
 }
 
 int ShapeLibrary::SW_ExportShp2Kml(const std::string& shpPathWithoutExtension,

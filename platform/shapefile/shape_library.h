@@ -53,6 +53,21 @@ class ShapeLibrary {
   // Closes the open shapefile and finishes the one being written.
   void SW_CloseShpFile();
 
+  // The open shapefile as the library holds it in memory. TakeOpenFile
+  // leaves none open (finishing it when it was being written);
+  // PutBackOpenFile makes it the open one again exactly as it was, so an
+  // open that fails gives back the file open before it without a new read.
+  struct OpenFile {
+    bool open = false;
+    Placement placement;
+    std::string key;
+    ShapeSet shapes;
+    SpatialIndex index;
+    bool indexStale = false;
+  };
+  OpenFile TakeOpenFile();
+  void PutBackOpenFile(OpenFile file);
+
   // Opens a dBASE table read-only, closing the one open before. LastError()
   // then tells what does not agree in it (its record count, an unread .cpg)
   // even though the open succeeds.
@@ -113,7 +128,18 @@ class ShapeLibrary {
   // that shapes and table rows stay paired, and the result is false with the
   // reason in LastError(). False without appending when no file is being
   // written or the write fails.
-  bool SW_AddFeatureInShapeFile(const std::string& coordText);
+  // A `typeWord` ("point", "polyline", "polygon") gives the geometry its own
+  // type: one the file's type cannot hold is a null record in the file, but
+  // the open file (when it is this one) keeps it in memory with its type, so
+  // a source of mixed geometries loses none of them to its searches.
+  bool SW_AddFeatureInShapeFile(const std::string& coordText, const std::string& typeWord = {});
+  // Finishes the shapefile being written. When it is the open one it stays
+  // open as it is in memory, geometries of other types included.
+  void FinishShapeFile();
+
+  // The type name of feature `fid` of the open shapefile: its own type, or
+  // the file's for a null shape; empty when there is no such feature.
+  std::string FeatureTypeName(int fid) const;
 
   // Writes the shapefile at shpPathWithoutExtension (independently of the
   // open one) to kmlPath as described in kml_export.h. Returns the records

@@ -88,18 +88,22 @@ bool ShapeWriter::Create(const std::string& base, int type, std::string& error) 
   return true;
 }
 
-ShapeWriter::Written ShapeWriter::Append(const std::vector<Vertex>& vertices, std::string& error) {
+ShapeWriter::Written ShapeWriter::Append(const std::vector<Vertex>& vertices, int geometryType,
+                                         std::string& error) {
   Written w;
   if (!shp_) {
     error = "no shapefile is being written";
     return w;
   }
-  w.why = Misfit(type_, vertices);
-  w.isNull = !w.why.empty();
-  w.vertices = vertices;
-  if (type_ == kPolygon && !w.isNull && !Same(w.vertices.front(), w.vertices.back()))
-    w.vertices.push_back(w.vertices.front());
-  if (w.isNull) w.vertices.clear();
+  const int type = geometryType == kNullShape ? type_ : geometryType;
+  w.why = Misfit(type, vertices);
+  if (w.why.empty()) {
+    w.type = type;
+    w.vertices = vertices;
+    if (type == kPolygon && !Same(w.vertices.front(), w.vertices.back()))
+      w.vertices.push_back(w.vertices.front());
+  }
+  w.inFile = w.type != kNullShape && w.type == type_;
 
   std::vector<double> x, y;
   for (const auto& v : w.vertices) {
@@ -107,21 +111,27 @@ ShapeWriter::Written ShapeWriter::Append(const std::vector<Vertex>& vertices, st
     y.push_back(v.y);
   }
   ShapelibErrors errors;
-  SHPObject* o = w.isNull ? SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr)
-                          : SHPCreateSimpleObject(type_, static_cast<int>(x.size()), x.data(),
-                                                  y.data(), nullptr);
+  SHPObject* o =
+      w.type == kNullShape
+          ? SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr)
+          : SHPCreateSimpleObject(w.type, static_cast<int>(x.size()), x.data(), y.data(), nullptr);
   if (!o) {
     error = "cannot make a shape" + errors.Describe();
     return w;
   }
-  if (type_ == kPolygon && !w.isNull) {
+  if (w.type == kPolygon) {
     SHPRewindObject(S(shp_), o);  // the outer ring runs clockwise in a shapefile
     for (int i = 0; i < o->nVertices; ++i)
       w.vertices[static_cast<std::size_t>(i)] = Vertex{o->padfX[i], o->padfY[i], 0};
   } else {
     for (auto& v : w.vertices) v.z = 0;
   }
-  const int fid = SHPWriteObject(S(shp_), -1, o);
+  // A geometry the file's type cannot hold is a null record there.
+  SHPObject* record = w.inFile || w.type == kNullShape
+                          ? o
+                          : SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr);
+  const int fid = record ? SHPWriteObject(S(shp_), -1, record) : -1;
+  if (record && record != o) SHPDestroyObject(record);
   SHPDestroyObject(o);
   if (fid < 0 || !DBFWriteIntegerAttribute(D(dbf_), fid, 0, fid)) {
     const std::string why = errors.Describe();

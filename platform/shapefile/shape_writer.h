@@ -26,14 +26,21 @@ class ShapeWriter {
 
   struct Written {
     int fid = -1;
-    bool isNull = false;
-    std::string why;               // for a null shape: the vertices did not fit
-    std::vector<Vertex> vertices;  // as written (rings closed, turned clockwise)
+    // The geometry: its type (kNullShape when the vertices did not fit it,
+    // and `why` says how) and vertices (rings closed, turned clockwise).
+    int type = kNullShape;
+    std::string why;
+    std::vector<Vertex> vertices;
+    // Whether the file holds it; a geometry of another type than the file's
+    // is a null record there.
+    bool inFile = false;
   };
-  // Appends one record: the vertices as one shape when they fit the type
-  // (one point; two or more for a polyline; three or more distinct corners for
-  // a polygon), else a null shape. fid -1 when the write failed.
-  Written Append(const std::vector<Vertex>& vertices, std::string& error);
+  // Appends one record for a geometry of `geometryType` (kNullShape: the
+  // file's type): the vertices as one shape when they fit that type (one
+  // point; two or more for a polyline; three or more distinct corners for a
+  // polygon) and the type is the file's, else a null shape. fid -1 when the
+  // write failed.
+  Written Append(const std::vector<Vertex>& vertices, int geometryType, std::string& error);
 
   // Writes the headers and the .shx so that the files on disk are complete.
   void Flush();

@@ -139,14 +139,69 @@ TEST_F(NavigationTest, TheCoordinateSearchFliesToTheNearestFeature) {
   EXPECT_NE(q().Text1.Text().find("Australia"), std::string::npos) << "the last pick stays";
 }
 
-TEST_F(NavigationTest, AfterAKmlOpenThereIsNothingToBrowse) {
-  Start(Data("kml/kmlsamples.kml"));
+TEST_F(NavigationTest, AKmlSourceOfMixedGeometriesIsPickedBrowsedAndSearched) {
+  // Points, a line and areas, one of them after its label point, as public
+  // files of states have them.
+  std::ofstream(dir / "mixed.kml")
+      << "<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>"
+         "<Placemark><name>Spring</name><Point><coordinates>10,50</coordinates></Point>"
+         "</Placemark><Placemark><name>Creek</name><LineString><coordinates>11,50 12,51"
+         "</coordinates></LineString></Placemark><Placemark><name>Lake</name><Polygon>"
+         "<outerBoundaryIs><LinearRing><coordinates>13,50 14,50 14,51 13,51 13,50</coordinates>"
+         "</LinearRing></outerBoundaryIs></Polygon></Placemark><Placemark><name>State</name>"
+         "<MultiGeometry><Point><coordinates>20,50</coordinates></Point><Polygon>"
+         "<outerBoundaryIs><LinearRing><coordinates>19,49 21,49 21,51 19,51 19,49</coordinates>"
+         "</LinearRing></outerBoundaryIs></Polygon></MultiGeometry></Placemark>"
+         "</Document></kml>";
+  Start((dir / "mixed.kml").string());
   ASSERT_EQ(program->source.OpenFileType, workspace::kKml);
-  TypeFid("0");
+  EXPECT_EQ(program->source.RecordCount, 6) << "shape n for row n, from 1";
+  const std::size_t messages = d.MessageBoxLog().size();
+
+  // The coordinate search picks the spring, a point in a file of areas.
+  q().txtLon1.SetText("10.001");
+  q().txtLat1.SetText("50");
+  Press(q().Command1);
+  EXPECT_EQ(q().CurrentFID, 1);
+  EXPECT_NE(q().Text1.Text().find("PName: Spring\r\n"), std::string::npos) << q().Text1.Text();
+  EXPECT_NE(Selected().find("<Point>"), std::string::npos) << Selected();
+
+  // Browsing reads the creek and the lake with their rows, flying to each.
+  TypeFid("2");
+  EXPECT_NE(q().Text1.Text().find("PName: Creek"), std::string::npos) << q().Text1.Text();
+  EXPECT_NE(Selected().find("<LineString>"), std::string::npos);
   Press(q().Command22);
-  Press(q().Command5);
-  EXPECT_GE(d.MessageBoxLog().size(), 3u);
-  EXPECT_NE(LastMessage().find("nothing to browse"), std::string::npos) << LastMessage();
+  d.Sleep(10000);
+  d.DoEvents();
+  EXPECT_NE(q().Text1.Text().find("PName: Lake"), std::string::npos) << q().Text1.Text();
+  EXPECT_NE(Selected().find("<Polygon>"), std::string::npos);
+  EXPECT_NEAR(globe->camera().focusLongitude, 13.5, 0.5) << "the view flew onto the lake";
+  EXPECT_NEAR(globe->camera().focusLatitude, 50.5, 0.5);
+  // The properties window lists the row of the shape.
+  q().HtmlCommand();
+  EXPECT_EQ(program->frmHtml.Label2.Caption, "FID: 3");
+
+  // The rectangle meets the spring and the creek, each drawn as what it is.
+  q().RectangleSearchAt(9, 49, 12.5, 51.5);
+  EXPECT_EQ(q().Text1.Text(), "1,2,");
+  EXPECT_NE(Selected().find("<Point>"), std::string::npos) << Selected();
+  EXPECT_NE(Selected().find("<LineString>"), std::string::npos) << Selected();
+
+  // Fast select finds the state's rows by name and shows both its shapes.
+  const POINT fast = ButtonCentre(q().Toolbar1, "fastsearch");
+  d.InjectClick(fast.x, fast.y);
+  d.DoEvents();
+  auto& search = program->frmFastSelect;
+  ASSERT_TRUE(search.Visible());
+  search.cmbSelectField.SetListIndex(0);
+  ASSERT_EQ(search.cmbSelectField.Text(), "PName");
+  search.Text1.SetText("state");
+  Press(search.optMultiFind[1]);
+  Press(search.Command1);
+  EXPECT_EQ(program->selection.SelFids, (std::vector<std::int32_t>{4, 5}));
+  EXPECT_NE(Selected().find("<Point>"), std::string::npos) << Selected();
+  EXPECT_NE(Selected().find("<Polygon>"), std::string::npos) << Selected();
+  EXPECT_EQ(d.MessageBoxLog().size(), messages) << LastMessage();
 }
 
 TEST_F(NavigationTest, PropertiesFrameScrollBarAndTheViewAtRest) {

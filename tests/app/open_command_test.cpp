@@ -102,7 +102,7 @@ TEST_F(OpenCommandTest, EveryTestFileOpensThroughTheCommand) {
     Open(Data(name));
     EXPECT_EQ(source().OpenFileType, workspace::kKml);
     EXPECT_GT(Rows(), 0);
-    EXPECT_EQ(source().RecordCount, 0) << "no shapefile to browse";
+    EXPECT_EQ(source().RecordCount, Rows() + 1) << "shape n for the row numbered n";
     EXPECT_GT(DrawnPlacemarks(Data(name)), 0u) << "the globe shows the file opened";
   }
   EXPECT_EQ(d.MessageBoxLog().size(), messages) << LastMessage();
@@ -187,13 +187,14 @@ TEST_F(OpenCommandTest, WhatANewSourceDoesNotFillIsReset) {
   EXPECT_EQ(program->shapes.SW_ReadFeature(0, 0, coords, attrs, box), 0);
   EXPECT_EQ(attrs, "") << "the library holds no table of the source before";
 
-  // A KML file: its rows; no shapefile to browse, no type or count of the one before.
+  // A KML file: its rows and its own shapes, no table of the one before.
   Open(Data("kml/kmlsamples.kml"));
   EXPECT_EQ(source().OpenFileType, workspace::kKml);
-  EXPECT_EQ(source().ShapeTypeName, "");
-  EXPECT_EQ(source().RecordCount, 0);
+  EXPECT_EQ(source().ShapeTypeName, "Polygon");
   EXPECT_EQ(Rows(), 20);
-  EXPECT_EQ(program->shapes.SW_ReadFeature(0, 0, coords, attrs, box), -1);
+  EXPECT_EQ(source().RecordCount, 21);
+  EXPECT_EQ(program->shapes.SW_ReadFeature(1, 0, coords, attrs, box), 1);
+  EXPECT_EQ(attrs, "") << "its attributes are the database's";
 
   // A title that names one of the program's documents exports beside it.
   const std::string named = CopyShapefile("columbus", "Quarlin_selected");

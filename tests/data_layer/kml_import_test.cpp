@@ -25,7 +25,8 @@ std::string Doc(const std::string& body) {
 
 class KmlImportTest : public AttributeFixture {
  protected:
-  // Record count and type of the work shapefile.
+  // Record count and type of the work shapefile on disk. Its record 0 is a
+  // null shape, so shape n goes with the row numbered n.
   std::pair<int, std::string> WorkShapes() {
     shapefile::ShapeLibrary reader;
     EXPECT_TRUE(reader.SW_OpenShpFile(rdb->WorkShapePath())) << reader.LastError();
@@ -36,21 +37,18 @@ class KmlImportTest : public AttributeFixture {
   }
   bool Import(const std::string& body) {
     WriteText("in.kml", Doc(body));
-    const bool ok = rdb->ImportKml(Path("in.kml"));
-    shapes.SW_CloseShpFile();  // as the workspace does after an import
-    return ok;
+    return rdb->ImportKml(Path("in.kml"));
   }
 };
 
 TEST_F(KmlImportTest, TheSamplesGiveOneFeatureAndOneRowPerCoordinatesElement) {
   const std::string path = std::string(ALTIMAR_TESTDATA) + "/kml/kmlsamples.kml";
   ASSERT_TRUE(rdb->ImportKml(path)) << rdb->LastError();
-  shapes.SW_CloseShpFile();
   const auto elements = static_cast<std::int64_t>(Count(ReadFileBytes(path), "<coordinates>"));
   ASSERT_GT(elements, 10);
   EXPECT_EQ(rdb->FeatureRs->RecordCount(), elements);
   const auto [count, type] = WorkShapes();
-  EXPECT_EQ(count, elements) << "shape n and row n stay together";
+  EXPECT_EQ(count, elements + 1) << "shape n and the row numbered n stay together";
   EXPECT_EQ(type, "Polygon") << "the type of most <coordinates> elements";
 
   EXPECT_EQ(FeatureText(0, "PName"), "Simple placemark") << "no trailing line break or indentation";
@@ -88,24 +86,31 @@ TEST_F(KmlImportTest, AreasThatFollowALabelPointAreKept) {
   ASSERT_TRUE(Import(body)) << rdb->LastError();
   const auto [count, type] = WorkShapes();
   EXPECT_EQ(type, "Polygon") << "not the type of the first geometry, a point";
-  EXPECT_EQ(count, 9);
+  EXPECT_EQ(count, 10);
   shapefile::ShapeLibrary reader;
   ASSERT_TRUE(reader.SW_OpenShpFile(rdb->WorkShapePath()));
   int areas = 0;
   for (int fid = 0; fid < count; ++fid) areas += !reader.shapes().isNull(fid);
-  EXPECT_EQ(areas, 6) << "every area is kept; only the label points are null shapes";
+  EXPECT_EQ(areas, 6) << "every area is in the file; the label points are null shapes there";
+  // The shapes the searches use keep every geometry with its own type.
+  ASSERT_EQ(shapes.shapes().size(), 10);
+  EXPECT_TRUE(shapes.shapes().isNull(0));
+  for (int fid = 1; fid < 10; ++fid)
+    EXPECT_EQ(shapes.FeatureTypeName(fid), fid % 3 == 1 ? "Point" : "Polygon") << fid;
+  std::string coords, attrs;
+  EXPECT_EQ(shapes.SW_FindNearest(1, 1, coords, attrs), 1) << "the label point is picked";
+  EXPECT_EQ(coords, "1,1,0");
 }
 
 TEST_F(KmlImportTest, ThePointsOfTheArchKeepTheirNamesAndHeights) {
   ASSERT_TRUE(
       rdb->ImportKml(std::string(ALTIMAR_TESTDATA) + "/kml/hello_world_4_gateway_arch.kml"));
-  shapes.SW_CloseShpFile();
   ASSERT_GE(rdb->FeatureRs->RecordCount(), 11);
   std::string word;
   for (int i = 0; i < 11; ++i) word += FeatureText(i, "PName");
   EXPECT_EQ(word, "HelloWorld!");
   EXPECT_EQ(FeatureText(0, "altitudeMode"), "relativeToGround");
-  EXPECT_EQ(WorkShapes().first, rdb->FeatureRs->RecordCount());
+  EXPECT_EQ(WorkShapes().first, rdb->FeatureRs->RecordCount() + 1);
 }
 
 TEST_F(KmlImportTest, EachPlacemarkStartsEmptyAndIsNamedWhereverItsNameStands) {
@@ -133,7 +138,7 @@ TEST_F(KmlImportTest, EachPlacemarkStartsEmptyAndIsNamedWhereverItsNameStands) {
   EXPECT_EQ(FeatureText(3, "description"), std::string(49, 'd') + "\xC3\xBC");
   EXPECT_EQ(FeatureText(4, "PName"), std::string(29, 'x') + "\xC3\xA9")
       << "both rings of the polygon carry its texts";
-  EXPECT_EQ(WorkShapes().first, 5);
+  EXPECT_EQ(WorkShapes().first, 6);
 }
 
 TEST_F(KmlImportTest, TextCutIntoPiecesByTheParserIsOneValue) {
@@ -144,12 +149,12 @@ TEST_F(KmlImportTest, TextCutIntoPiecesByTheParserIsOneValue) {
   ASSERT_EQ(rdb->FeatureRs->RecordCount(), 1);
   EXPECT_EQ(FeatureText(0, "PName"), "Caf\xC3\xA9 au lait");
   const auto [count, type] = WorkShapes();
-  EXPECT_EQ(count, 1) << "one coordinates element, one feature";
+  EXPECT_EQ(count, 2) << "one coordinates element, one feature after the null shape 0";
   EXPECT_EQ(type, "PolyLine");
   shapefile::ShapeLibrary reader;
   ASSERT_TRUE(reader.SW_OpenShpFile(rdb->WorkShapePath()));
   std::string coords, attrs, box;
-  ASSERT_EQ(reader.SW_ReadFeature(0, 0, coords, attrs, box), 0);
+  ASSERT_EQ(reader.SW_ReadFeature(1, 0, coords, attrs, box), 1);
   EXPECT_EQ(Count(coords, ","), 8u) << coords;
 }
 
@@ -273,7 +278,7 @@ TEST_F(KmlImportTest, HostileDocumentsEndInTheLogNeverInACrash) {
              "<Placemark><LineString><coordinates>1,1</coordinates></LineString></Placemark>"
              "<Placemark><LineString><coordinates>a,b c</coordinates></LineString></Placemark>"));
   EXPECT_EQ(rdb->FeatureRs->RecordCount(), 3);
-  EXPECT_EQ(WorkShapes().first, 3);
+  EXPECT_EQ(WorkShapes().first, 4);
 }
 
 TEST_F(KmlImportTest, AMissingFileIsRefusedAndBuildsNothing) {

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "host/application_ge.h"
 #include "platform/earth/analytic_terrain.h"
 #include "platform/earth/renderer.h"
 #include "platform/win/gdi.h"
-
-#include <cmath>
-#include <functional>
+#include "test_folder.h"
 
 namespace altimar::testing {
 namespace {
@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 class GlobeTest : public ::testing::Test {
  protected:
   std::shared_ptr<earth::Globe> Start() {
-    return earth::Globe::Start(
-        desktop, std::make_shared<earth::AnalyticTerrain>(earth::AnalyticTerrain::Plane(0, 10, 100)));
+    return earth::Globe::Start(desktop, std::make_shared<earth::AnalyticTerrain>(
+                                            earth::AnalyticTerrain::Plane(0, 10, 100)));
   }
   win::Desktop desktop{win::Clock::Kind::Virtual};
 };
@@ -167,7 +167,8 @@ TEST_F(GlobeViewTest, TerrainPointsLieOnTheSurfaceAlongTheirRays) {
       for (double x = -1; x <= 1.001; x += 0.25) {
         auto p = globe->GetPointOnTerrainFromScreenCoords(x, y);
         EXPECT_NEAR(p->get_Altitude(), *cone.HeightAt(p->get_Longitude(), p->get_Latitude()), 0.01);
-        const earth::Vec3 at = earth::ToCartesian(p->get_Latitude(), p->get_Longitude(), p->get_Altitude());
+        const earth::Vec3 at =
+            earth::ToCartesian(p->get_Latitude(), p->get_Longitude(), p->get_Altitude());
         const earth::Vec3 v = at - f.eye();
         const earth::Vec3 ray = f.Ray(x, y);
         EXPECT_LT((v - ray * v.dot(ray)).length(), 0.01) << x << "," << y;
@@ -207,7 +208,8 @@ TEST_F(GlobeViewTest, ExaggerationScalesHeightsAndRaysIntoTheSkyFindTheHorizon) 
   // The horizon lies north of the eye by the angle whose cosine is R / (R + h).
   double eyeLat, eyeLon, eyeHeight;
   earth::ToGeographic(globe->Frame().eye(), eyeLat, eyeLon, eyeHeight);
-  const double angle = std::acos(earth::kEarthRadius / (earth::kEarthRadius + eyeHeight)) / earth::kDeg;
+  const double angle =
+      std::acos(earth::kEarthRadius / (earth::kEarthRadius + eyeHeight)) / earth::kDeg;
   EXPECT_NEAR(sky->get_Latitude(), eyeLat + angle, 0.01);
   EXPECT_NEAR(sky->get_Longitude(), 11.4, 0.01);
 }
@@ -306,9 +308,11 @@ TEST_F(GlobeViewTest, TheMouseFliesTheCamera) {
 
 TEST(GlobePlaces, TheKmlSamplesBecomePlacesWithGeometryAndStyles) {
   win::Desktop d(win::Clock::Kind::Virtual);
-  auto globe = earth::Globe::Start(d, std::make_shared<earth::AnalyticTerrain>(earth::AnalyticTerrain::Plane(0, 0, 0)));
+  auto globe = earth::Globe::Start(
+      d, std::make_shared<earth::AnalyticTerrain>(earth::AnalyticTerrain::Plane(0, 0, 0)));
   globe->OpenKmlFile(std::string(ALTIMAR_TESTDATA) + "/kml/kmlsamples.kml", 1);
-  auto doc = std::static_pointer_cast<earth::Feature>(globe->GetTemporaryPlaces()->GetChildren()->Item(1));
+  auto doc =
+      std::static_pointer_cast<earth::Feature>(globe->GetTemporaryPlaces()->GetChildren()->Item(1));
   int placemarks = 0, points = 0, lines = 0, polygons = 0, holes = 0, styled = 0;
   std::function<void(const earth::Feature&)> walk = [&](const earth::Feature& f) {
     if (f.geometryCount() != 0) {
@@ -321,7 +325,8 @@ TEST(GlobePlaces, TheKmlSamplesBecomePlacesWithGeometryAndStyles) {
         holes += static_cast<int>(g.holeCount());
       }
       const auto st = f.ResolveStyle();
-      styled += st.lineColor != 0xFFFFFFFF || st.polyColor != 0xFFFFFFFF || st.iconColor != 0xFFFFFFFF;
+      styled +=
+          st.lineColor != 0xFFFFFFFF || st.polyColor != 0xFFFFFFFF || st.iconColor != 0xFFFFFFFF;
     }
     for (const auto& c : f.children()) walk(*c);
   };
@@ -333,6 +338,49 @@ TEST(GlobePlaces, TheKmlSamplesBecomePlacesWithGeometryAndStyles) {
   EXPECT_GE(holes, 1) << "the polygon with an inner boundary";
   EXPECT_GT(styled, 0) << "styles reached through styleUrl and StyleMap";
   EXPECT_FALSE(doc->document()->styles.empty());
+}
+
+TEST(GlobePlaces, AnOpenFliesToTheDocumentsViewOrElseOntoItsFeatures) {
+  win::Desktop d(win::Clock::Kind::Virtual);
+  auto globe = earth::Globe::Start(
+      d, std::make_shared<earth::AnalyticTerrain>(earth::AnalyticTerrain::Plane(0, 0, 0)));
+  const auto dir = FreshTestFolder("globe_view");
+  const std::string placemark =
+      "<Placemark><LineString><coordinates>100,10 102,12</coordinates></LineString></Placemark>";
+  const auto open = [&](const std::string& name, const std::string& body) {
+    std::ofstream(dir / name) << "<kml><Document>" << body << "</Document></kml>";
+    globe->OpenKmlFile((dir / name).string(), 1);
+    d.Sleep(60000);
+    return globe->camera();
+  };
+  globe->put_AutoPilotSpeed(1.0);
+  auto c = open("features.kml", placemark);
+  EXPECT_NEAR(c.focusLongitude, 101, 1e-9);
+  EXPECT_NEAR(c.focusLatitude, 11, 1e-9);
+  EXPECT_EQ(c.tilt, 0);
+  EXPECT_GT(c.range, 2 * 111320.0) << "the view holds the whole line";
+
+  // The first LookAt, even after a placemark and inside one, is where it flies.
+  c = open("lookat.kml", placemark +
+                             "<Placemark><LookAt><longitude>5</longitude><latitude>45</latitude>"
+                             "<range>2000</range><tilt>30</tilt><heading>90</heading></LookAt>"
+                             "</Placemark><LookAt><longitude>-60</longitude></LookAt>");
+  EXPECT_NEAR(c.focusLongitude, 5, 1e-9);
+  EXPECT_NEAR(c.focusLatitude, 45, 1e-9);
+  EXPECT_NEAR(c.range, 2000, 1e-6);
+  EXPECT_NEAR(c.tilt, 30, 1e-9);
+  EXPECT_NEAR(c.azimuth, 90, 1e-9);
+
+  // A Camera is the eye: looking 45 degrees down to the north, the point it
+  // sees is its altitude north of it, at its altitude times root 2.
+  c = open("camera.kml",
+           "<Camera><longitude>0</longitude><latitude>0</latitude>"
+           "<altitude>1000</altitude><tilt>45</tilt><heading>x</heading></Camera>" +
+               placemark);
+  EXPECT_NEAR(c.focusLongitude, 0, 1e-9);
+  EXPECT_NEAR(c.focusLatitude * 111320.0, 1000, 1e-6);
+  EXPECT_NEAR(c.range, 1000 * std::sqrt(2.0), 1e-6);
+  EXPECT_EQ(c.azimuth, 0) << "a heading that is no number keeps its default";
 }
 
 }  // namespace
