@@ -87,11 +87,17 @@ void ShapeSet::BeginRecord(int type) {
   r.type = type;
   r.firstPart = static_cast<std::uint32_t>(parts_.size());
   records_.push_back(r);
-  partMark_ = static_cast<std::uint32_t>(vertices_.size());
+  partMark_ = static_cast<std::uint32_t>(xy_.size());
+}
+
+void ShapeSet::KeepHeights(double z) {
+  z_.reserve(xy_.capacity());
+  z_.assign(xy_.size() - 1, 0.0);
+  z_.push_back(z);
 }
 
 void ShapeSet::EndPart() {
-  const auto end = static_cast<std::uint32_t>(vertices_.size());
+  const auto end = static_cast<std::uint32_t>(xy_.size());
   if (end > partMark_) parts_.push_back(PartRange{partMark_, end});
   partMark_ = end;
 }
@@ -129,19 +135,20 @@ int ShapeSet::NullRecordsWith(const std::vector<char>& badVertex) {
 void ShapeSet::HideGeometry() {
   for (ShapeRecord& r : records_) r = ShapeRecord{};
   parts_.clear();
-  vertices_.clear();
+  xy_.clear();
+  z_.clear();
 }
 
 void ShapeSet::RecomputeExtent(ShapeRecord& r) {
   // The extent comes from the vertices: a record's stored box is not trusted.
   const std::uint32_t first = parts_[r.firstPart].begin;
   const std::uint32_t last = parts_[r.firstPart + r.partCount - 1].end;
-  Extent e{vertices_[first].x, vertices_[first].y, vertices_[first].x, vertices_[first].y};
+  Extent e{xy_[first].x, xy_[first].y, xy_[first].x, xy_[first].y};
   for (std::uint32_t i = first + 1; i < last; ++i) {
-    e.xmin = std::min(e.xmin, vertices_[i].x);
-    e.xmax = std::max(e.xmax, vertices_[i].x);
-    e.ymin = std::min(e.ymin, vertices_[i].y);
-    e.ymax = std::max(e.ymax, vertices_[i].y);
+    e.xmin = std::min(e.xmin, xy_[i].x);
+    e.xmax = std::max(e.xmax, xy_[i].x);
+    e.ymin = std::min(e.ymin, xy_[i].y);
+    e.ymax = std::max(e.ymax, xy_[i].y);
   }
   r.extent = e;
 }
@@ -149,14 +156,15 @@ void ShapeSet::RecomputeExtent(ShapeRecord& r) {
 void ShapeSet::AbandonRecord() {
   const ShapeRecord r = records_.back();
   parts_.resize(r.firstPart);
-  vertices_.resize(parts_.empty() ? 0 : parts_.back().end);
+  xy_.resize(parts_.empty() ? 0 : parts_.back().end);
+  if (!z_.empty()) z_.resize(xy_.size());
   records_.back() = ShapeRecord{};
   ++damaged_;
 }
 
 void ShapeSet::Reserve(std::size_t records, std::size_t vertices) {
   records_.reserve(records);
-  vertices_.reserve(vertices);
+  xy_.reserve(vertices);
 }
 
 void ShapeSet::Clear() {

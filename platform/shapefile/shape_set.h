@@ -68,8 +68,7 @@ class ShapeSet {
   int size() const { return static_cast<int>(records_.size()); }
   const ShapeRecord& record(int fid) const { return records_[static_cast<std::size_t>(fid)]; }
   const PartRange& part(std::uint32_t i) const { return parts_[i]; }
-  const Vertex& vertex(std::uint32_t i) const { return vertices_[i]; }
-  const std::vector<Vertex>& vertices() const { return vertices_; }
+  Vertex vertex(std::uint32_t i) const { return {xy_[i].x, xy_[i].y, z_.empty() ? 0.0 : z_[i]}; }
   bool isNull(int fid) const { return record(fid).partCount == 0; }
   // Damaged records the reader turned into null ones.
   int damagedCount() const { return damaged_; }
@@ -82,7 +81,13 @@ class ShapeSet {
 
   // Low-level appending for the reader: start a record, add parts, finish.
   void BeginRecord(int type);
-  void AddVertex(const Vertex& v) { vertices_.push_back(v); }
+  void AddVertex(const Vertex& v) {
+    xy_.push_back({v.x, v.y});
+    if (!z_.empty())
+      z_.push_back(v.z);
+    else if (v.z != 0)
+      KeepHeights(v.z);
+  }
   // Closes the part made of the vertices added since the last one.
   void EndPart();
   void EndRecord();
@@ -106,8 +111,15 @@ class ShapeSet {
   std::uint32_t partMark_ = 0;  // first vertex of the part being read
   std::vector<ShapeRecord> records_;
   std::vector<PartRange> parts_;
-  std::vector<Vertex> vertices_;
+  // The vertices: x and y, and heights only once one is not 0 (a file
+  // without heights costs 16 bytes a vertex, as on disk).
+  struct PlanarPoint {
+    double x, y;
+  };
+  std::vector<PlanarPoint> xy_;
+  std::vector<double> z_;
 
+  void KeepHeights(double z);
   int NullRecordsWith(const std::vector<char>& badVertex);
   void RecomputeExtent(ShapeRecord& r);
 };
@@ -117,13 +129,13 @@ int ShapeSet::TransformVertices(Transform&& transform) {
   constexpr std::size_t kBatch = 4096;
   std::vector<double> x(kBatch), y(kBatch);
   std::vector<int> ok(kBatch);
-  std::vector<char> bad(vertices_.size(), 0);
+  std::vector<char> bad(xy_.size(), 0);
   bool anyBad = false;
-  for (std::size_t at = 0; at < vertices_.size(); at += kBatch) {
-    const std::size_t n = std::min(kBatch, vertices_.size() - at);
+  for (std::size_t at = 0; at < xy_.size(); at += kBatch) {
+    const std::size_t n = std::min(kBatch, xy_.size() - at);
     for (std::size_t i = 0; i < n; ++i) {
-      x[i] = vertices_[at + i].x;
-      y[i] = vertices_[at + i].y;
+      x[i] = xy_[at + i].x;
+      y[i] = xy_[at + i].y;
       ok[i] = 1;
     }
     const bool moved = transform(n, x.data(), y.data(), ok.data());
@@ -133,8 +145,7 @@ int ShapeSet::TransformVertices(Transform&& transform) {
         anyBad = true;
         continue;
       }
-      vertices_[at + i].x = x[i];
-      vertices_[at + i].y = y[i];
+      xy_[at + i] = {x[i], y[i]};
     }
   }
   return anyBad ? NullRecordsWith(bad) : NullRecordsWith({});

@@ -269,9 +269,10 @@ bool ParseShapefile(ByteSource& shp, ByteSource* shx, ShapeSet& out, std::string
   const std::uint64_t declared = 2 * std::uint64_t{Be32(s + 24)};
   const bool shpCut = declared > shp.size();
   const std::uint64_t end = declared >= kHeaderSize ? std::min(declared, shp.size()) : shp.size();
-  // The shapes take about 1.5 times the bytes of their records: refused
+  // The shapes take about the bytes of their records (a vertex is 16 bytes
+  // on disk and in memory), their parts and index a little more: refused
   // here when the memory is not there, rather than part way through.
-  const std::uint64_t need = (end - kHeaderSize) / 2 * 3;
+  const std::uint64_t need = (end - kHeaderSize) / 4 * 5;
   const std::uint64_t available = runtime::AvailableMemory();
   if (available > 0 && need > available) {
     error = "opening it needs about " + std::to_string(need >> 20) + " MB of memory; " +
@@ -279,6 +280,10 @@ bool ParseShapefile(ByteSource& shp, ByteSource* shx, ShapeSet& out, std::string
     return false;
   }
   ReadReport report;
+  // Room for as many vertices as the records can hold, taken once: a
+  // growing array would hold its old and new copies at once. What the
+  // vertices do not fill is never touched, so it costs no memory.
+  out.Reserve(0, static_cast<std::size_t>((end - kHeaderSize) / 16));
 
   const unsigned char* x = shx ? shx->At(0, kHeaderSize) : nullptr;
   const bool useIndex = x != nullptr && BeInt(x) == kFileCode;
