@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/shapefile/byte_source.h"
@@ -100,9 +101,23 @@ Placement PlaceOnEarth(const std::string& base, ShapeSet& set) {
       prjProblem = "a coordinate system PROJ cannot turn into WGS84 (" + placed.system + ")";
     } else {
       placed.kind = Placement::Kind::kTransformed;
-      const int failed = set.TransformVertices([&](std::size_t n, double* x, double* y, int* ok) {
-        return toWgs84->Transform(n, x, y, nullptr, ok) != FALSE;
-      });
+      // Each thread moves its vertices through a transformation of its own:
+      // one is not to be shared.
+      std::vector<std::unique_ptr<OGRCoordinateTransformation, TransformDeleter>> clones;
+      for (unsigned t = 1; t < std::thread::hardware_concurrency(); ++t) {
+        clones.emplace_back(toWgs84->Clone());
+        if (!clones.back()) clones.pop_back();
+      }
+      std::size_t next = 0;
+      const auto makeTransform = [&]() -> ShapeSet::Transform {
+        OGRCoordinateTransformation* t = next == 0 ? toWgs84.get() : clones[next - 1].get();
+        ++next;
+        return [t](std::size_t n, double* x, double* y, int* ok) {
+          return t->Transform(n, x, y, nullptr, ok) != FALSE;
+        };
+      };
+      const int failed =
+          set.TransformVertices(makeTransform, static_cast<unsigned>(clones.size()) + 1);
       if (failed > 0)
         placed.message = std::to_string(failed) + " records could not be turned into WGS84 (" +
                          placed.system + ") and are left out";

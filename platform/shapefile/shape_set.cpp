@@ -1,6 +1,8 @@
 #include "platform/shapefile/shape_set.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace altimar::shapefile {
 
@@ -110,6 +112,55 @@ void ShapeSet::EndRecord() {
     return;
   }
   RecomputeExtent(r);
+}
+
+int ShapeSet::TransformVertices(const std::function<Transform()>& makeTransform, unsigned threads) {
+  // Below this many vertices a thread costs more than it saves.
+  constexpr std::size_t kPerThread = 50'000;
+  constexpr std::size_t kBatch = 4096;
+  const std::size_t count = xy_.size();
+  threads = static_cast<unsigned>(std::clamp<std::size_t>(count / kPerThread, 1, threads));
+  std::vector<char> bad(count, 0);
+  std::vector<char> anyBad(threads, 0);
+  // Vertices [begin, end) through one transform, in batches.
+  const auto move = [&](Transform transform, std::size_t begin, std::size_t end, char& flag) {
+    std::vector<double> x(kBatch), y(kBatch);
+    std::vector<int> ok(kBatch);
+    for (std::size_t at = begin; at < end; at += kBatch) {
+      const std::size_t n = std::min(kBatch, end - at);
+      for (std::size_t i = 0; i < n; ++i) {
+        x[i] = xy_[at + i].x;
+        y[i] = xy_[at + i].y;
+        ok[i] = 1;
+      }
+      const bool moved = transform(n, x.data(), y.data(), ok.data());
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!moved || !ok[i] || !std::isfinite(x[i]) || !std::isfinite(y[i])) {
+          bad[at + i] = 1;
+          flag = 1;
+          continue;
+        }
+        xy_[at + i] = {x[i], y[i]};
+      }
+    }
+  };
+  std::vector<Transform> transforms;
+  for (unsigned t = 0; t < threads; ++t) transforms.push_back(makeTransform());
+  std::vector<std::thread> workers;
+  const auto from = [&](unsigned t) { return count * t / threads; };
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      workers.emplace_back(move, std::move(transforms[t]), from(t), from(t + 1),
+                           std::ref(anyBad[t]));
+    } catch (const std::system_error&) {
+      // No thread to be had: this part is moved on this thread.
+      move(std::move(transforms[t]), from(t), from(t + 1), anyBad[t]);
+    }
+  }
+  move(std::move(transforms[0]), 0, from(1), anyBad[0]);
+  for (auto& w : workers) w.join();
+  const bool lost = std::find(anyBad.begin(), anyBad.end(), 1) != anyBad.end();
+  return NullRecordsWith(lost ? bad : std::vector<char>{});
 }
 
 int ShapeSet::NullRecordsWith(const std::vector<char>& badVertex) {

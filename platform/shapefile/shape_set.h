@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,12 +97,14 @@ class ShapeSet {
   void Reserve(std::size_t records, std::size_t vertices);
   void Clear();
 
-  // Moves every vertex (x, y) through `transform(n, x, y, ok)`, which sets
+  // Moves every vertex (x, y) through a transform(n, x, y, ok), which sets
   // ok[i] to 0 for a vertex it cannot move (or returns false when it moved
   // none); a record with such a vertex becomes a damaged null record. The
-  // extents follow. Returns the records lost.
-  template <typename Transform>
-  int TransformVertices(Transform&& transform);
+  // extents follow. Returns the records lost. Many vertices are moved on
+  // `threads` threads at once, each with a transform of its own from
+  // `makeTransform` (called on the calling thread).
+  using Transform = std::function<bool(std::size_t n, double* x, double* y, int* ok)>;
+  int TransformVertices(const std::function<Transform()>& makeTransform, unsigned threads);
   // Makes every record a null record (its FID stays).
   void HideGeometry();
 
@@ -123,32 +126,5 @@ class ShapeSet {
   int NullRecordsWith(const std::vector<char>& badVertex);
   void RecomputeExtent(ShapeRecord& r);
 };
-
-template <typename Transform>
-int ShapeSet::TransformVertices(Transform&& transform) {
-  constexpr std::size_t kBatch = 4096;
-  std::vector<double> x(kBatch), y(kBatch);
-  std::vector<int> ok(kBatch);
-  std::vector<char> bad(xy_.size(), 0);
-  bool anyBad = false;
-  for (std::size_t at = 0; at < xy_.size(); at += kBatch) {
-    const std::size_t n = std::min(kBatch, xy_.size() - at);
-    for (std::size_t i = 0; i < n; ++i) {
-      x[i] = xy_[at + i].x;
-      y[i] = xy_[at + i].y;
-      ok[i] = 1;
-    }
-    const bool moved = transform(n, x.data(), y.data(), ok.data());
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!moved || !ok[i] || !std::isfinite(x[i]) || !std::isfinite(y[i])) {
-        bad[at + i] = 1;
-        anyBad = true;
-        continue;
-      }
-      xy_[at + i] = {x[i], y[i]};
-    }
-  }
-  return anyBad ? NullRecordsWith(bad) : NullRecordsWith({});
-}
 
 }  // namespace altimar::shapefile

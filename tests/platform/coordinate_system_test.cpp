@@ -123,5 +123,31 @@ TEST(CoordinateSystems, WithoutAUsablePrjOnlyDegreesAreShown) {
   EXPECT_EQ(lib.SW_FindNearest(8.0, 12.5, coords, attrs) >= 0, true);
 }
 
+TEST(CoordinateSystems, ManyVerticesMoveOnThreadsAndABadOneCostsOnlyItsRecord) {
+  shapefile::ShapeSet set;
+  constexpr int kPoints = 120'000;
+  for (int k = 0; k < kPoints; ++k) set.Append(shapefile::kPoint, {{{double(k), 0, 0}}});
+  int made = 0;
+  const auto makeTransform = [&]() -> shapefile::ShapeSet::Transform {
+    ++made;
+    return [](std::size_t n, double* x, double*, int* ok) {
+      for (std::size_t i = 0; i < n; ++i) {
+        ok[i] = x[i] != 100'000;  // in the second thread's half
+        x[i] += 0.5;
+      }
+      return true;
+    };
+  };
+  EXPECT_EQ(set.TransformVertices(makeTransform, 2), 1);
+  EXPECT_EQ(made, 2) << "a transformation for each thread";
+  EXPECT_EQ(set.damagedCount(), 1);
+  for (int k : {0, 59'999, 60'000, 99'999, 100'001, kPoints - 1}) {
+    ASSERT_FALSE(set.isNull(k)) << k;
+    EXPECT_EQ(set.vertex(set.part(set.record(k).firstPart).begin).x, k + 0.5) << k;
+    EXPECT_EQ(set.record(k).extent.xmin, k + 0.5) << "the extent follows";
+  }
+  EXPECT_TRUE(set.isNull(100'000));
+}
+
 }  // namespace
 }  // namespace altimar::testing
