@@ -57,13 +57,9 @@ TEST_F(DbfImportTest, RealTablesGiveOneTypedRowPerRecord) {
   std::string coords, attrs, box;
   EXPECT_EQ(shapes.SW_ReadFeature(0, 0, coords, attrs, box), 0);
   EXPECT_FALSE(attrs.empty());
-
-  // Opening another source replaces every row.
-  ASSERT_TRUE(Open(std::string(ALTIMAR_TESTDATA) + "/shp/baltim.shp"));
-  ASSERT_TRUE(rdb->ImportDbf(std::string(ALTIMAR_TESTDATA) + "/shp/baltim.shp", records));
-  EXPECT_EQ(rdb->FeatureRs->RecordCount(), 211);
 }
 
+// Each source in turn replaces the rows of the one before.
 TEST_F(DbfImportTest, EveryRealTableGivesOneRowPerShape) {
   const std::string data = std::string(ALTIMAR_TESTDATA) + "/shp/";
   for (const char* name :
