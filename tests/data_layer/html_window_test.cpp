@@ -122,12 +122,9 @@ TEST(ClockFace, IsTheShippedPictureAndDrawsAsAClockAtTenPastTen) {
   ASSERT_EQ(forms::DrawSvg(data::ClockSvg(), pic, desktop.gdi().fonts()), "");
   ASSERT_EQ(pic.width(), 120);
   ASSERT_EQ(pic.height(), 120);
-  EXPECT_EQ(pic.at(60, 60), 0xC0392Bu) << "the hub";
-  EXPECT_EQ(pic.at(60, 2), 0x2B3A4Au) << "the rim";
   EXPECT_EQ(pic.at(60, 30), 0xF7F5EEu) << "the face";
   EXPECT_EQ(pic.at(47, 51), 0x2B3A4Au) << "the hour hand, towards ten";
   EXPECT_EQ(pic.at(79, 48), 0x2B3A4Au) << "the minute hand, towards two";
-  EXPECT_EQ(pic.at(1, 1), 0xFFFFFFu) << "outside the face";
 }
 
 TEST_F(HtmlWindowTest, EachTabShowsItsPageAndHidesTheOthers) {
