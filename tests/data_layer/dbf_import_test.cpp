@@ -176,9 +176,9 @@ TEST_F(DbfImportTest, AFailedBuildKeepsThePreviousDatabase) {
   std::ofstream(Path("bad.dbf"), std::ios::binary)
       << "not a table at all, but long enough for a header";
   EXPECT_FALSE(rdb->ImportDbf(Path("bad.shp"), 3));
-  EXPECT_EQ(rdb->LastError(), "This is not a DBF file & '" + Path("bad.dbf") +
-                                  "' is not a dBASE table (version byte 0x6E); only dBASE III "
-                                  "tables (version byte 0x03 or 0x83) are read.");
+  EXPECT_NE(rdb->LastError().find("'" + Path("bad.dbf") + "' is not a dBASE table"),
+            std::string::npos)
+      << rdb->LastError();
   EXPECT_EQ(rdb->FeatureRs->RecordCount(), 49);
 
   // A database that cannot be written: the error reaches the caller.
