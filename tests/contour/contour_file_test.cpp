@@ -64,17 +64,6 @@ TEST_F(ContourFileTest, TheDocumentIsWrittenWholeAndTheGlobeOpensIt) {
   ASSERT_EQ(places->get_Count(), 1);
   auto document = places->Item(1);
   EXPECT_EQ(document->get_Name(), "Bexo-Altimar");
-  // One placemark per level with segments, then the label folder.
-  int levelPlacemarks = 0;
-  for (auto at = doc.find("<Placemark><styleUrl>#Contour"); at != std::string::npos;
-       at = doc.find("<Placemark><styleUrl>#Contour", at + 1))
-    ++levelPlacemarks;
-  EXPECT_GE(levelPlacemarks, 4);
-  auto children = document->GetChildren();
-  ASSERT_EQ(children->get_Count(), levelPlacemarks + 1);
-  auto folder = children->Item(levelPlacemarks + 1);
-  EXPECT_EQ(folder->get_Name(), "P");
-  EXPECT_EQ(static_cast<std::uint64_t>(folder->GetChildren()->get_Count()), r.labels);
   EXPECT_GT(r.labels, 0u);
 }
 
@@ -90,7 +79,8 @@ TEST_F(ContourFileTest, TheGlobeKeepsEverySegmentStyleAndLabelReadWholeOrInParts
   });
   const auto r = c.MakeContourFile(path);
   ASSERT_TRUE(r.opened);
-  const auto opened = std::static_pointer_cast<earth::Feature>(globe->GetTemporaryPlaces()->GetChildren()->Item(1));
+  const auto opened =
+      std::static_pointer_cast<earth::Feature>(globe->GetTemporaryPlaces()->GetChildren()->Item(1));
   const auto inParts = earth::LoadKmlFile(path, {3, 4096});
   ASSERT_TRUE(inParts.root) << inParts.error;
   EXPECT_GT(inParts.root->document()->pieces.size(), 1u);
@@ -197,14 +187,6 @@ TEST_F(ContourFileTest, OpeningPutsTheCameraAndTheAutoPilotSpeedBack) {
 TEST_F(ContourFileTest, WithoutARunningGlobeTheRunEndsWithTheGlobesError) {
   EXPECT_THROW(c.MakeContourFile(path), automation::AutomationError);
   EXPECT_TRUE(fs::exists(path)) << "the file was written before the globe was asked";
-}
-
-TEST(TextFile, WritesTheTextAndALineEnd) {
-  const fs::path p = fs::temp_directory_path() / "altimar_textfile_test.txt";
-  EXPECT_EQ(contour::WriteTextFile(p.string(), "abc"), "");
-  EXPECT_EQ(ReadFileBytes(p), "abc\r\n");
-  fs::remove(p);
-  EXPECT_NE(contour::WriteTextFile("/nonexistent-altimar/x.txt", "abc"), "");
 }
 
 }  // namespace

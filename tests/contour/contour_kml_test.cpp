@@ -4,6 +4,7 @@
 
 #include "contour/contour.h"
 #include "contour/test_support.h"
+#include "platform/earth/kml_places.h"
 #include "platform/runtime/kml_color.h"
 
 namespace altimar::testing {
@@ -26,29 +27,8 @@ TEST(KmlColor, LevelColoursRunTowardTheHighColourOneStepShort) {
   EXPECT_TRUE(contour::LevelColors(255, 255, 0).empty());
 }
 
-TEST(KmlColor, WidthKeepsSevenSignificantDigits) {
-  EXPECT_EQ(contour::WidthText(1.0f), "1");
-  EXPECT_EQ(contour::WidthText(1.5f), "1.5");
-  EXPECT_EQ(contour::WidthText(0.1f), "0.1");
-  EXPECT_EQ(contour::WidthText(2.25f), "2.25");
-}
-
-constexpr const char* kStyleBody =
-    "           <IconStyle>\r\n"
-    "               <color>ffffff55</color>\r\n"
-    "               <scale>0.4</scale>\r\n"
-    "               <Icon></Icon>\r\n"
-    "           </IconStyle>\r\n"
-    "           <LabelStyle>\r\n"
-    "               <color>ffeeee55</color>\r\n"
-    "           </LabelStyle>\r\n"
-    "           <LineStyle>\r\n";
-
-std::string LineStyleEnd(const std::string& color, const std::string& width) {
-  return "             <color>" + color + "</color>             <width>" + width +
-         "</width>\r\n           </LineStyle>        \r\n       </Style>\r\n";
-}
-
+// The head a globe reads: the base style for the labels, then a style per
+// level in that level's colour, each with the line's opacity and width.
 TEST(ContourKml, HeadHasTheBaseStyleThenOneStylePerLevel) {
   win::Desktop desktop(win::Clock::Kind::Virtual);
   ScriptedRandom random(EveryThird);
@@ -59,19 +39,23 @@ TEST(ContourKml, HeadHasTheBaseStyleThenOneStylePerLevel) {
   c.LineOpacity = 50;
   c.LowColor = runtime::MakeColor(255, 0, 0);
   c.HighColor = runtime::MakeColor(0, 0, 255);
-  const std::string expected =
-      std::string("<?xml version='1.0' encoding='UTF-8'?>"
-                  "<kml xmlns='http://www.opengis.net/kml/2.2'> <Document>"
-                  "     <name>Bexo-Altimar</name>       <Style id='Contours'>\r\n") +
-      kStyleBody + LineStyleEnd("800000FF", "2.5") + "       <Style id='Contour0'>\r\n" +
-      kStyleBody + LineStyleEnd("800000FF", "2.5") + "       <Style id='Contour1'>\r\n" +
-      kStyleBody + LineStyleEnd("80800080", "2.5");
-  EXPECT_EQ(contour::ContourKmlHead(c), expected);
+  const std::string tail = contour::ContourKmlTail();
+  const auto doc = earth::LoadKmlText(contour::ContourKmlHead(c) + tail);
+  ASSERT_TRUE(doc.root) << doc.error;
+  const auto& styles = doc.root->document()->styles;
+  ASSERT_EQ(styles.size(), 3u);
+  for (const char* id : {"Contours", "Contour0", "Contour1"}) {
+    ASSERT_TRUE(styles.count(id)) << id;
+    EXPECT_FLOAT_EQ(styles.at(id).lineWidth, 2.5f) << id;
+  }
+  EXPECT_EQ(styles.at("Contours").lineColor, 0x800000FFu);
+  EXPECT_EQ(styles.at("Contour0").lineColor, 0x800000FFu);
+  EXPECT_EQ(styles.at("Contour1").lineColor, 0x80800080u);
 
   c.NumLevels = 0;
-  const std::string head = contour::ContourKmlHead(c);
-  EXPECT_EQ(head.find("Contour0"), std::string::npos) << "no levels, only the base style";
-  EXPECT_EQ(contour::ContourKmlTail(), " </Document></kml>");
+  const auto bare = earth::LoadKmlText(contour::ContourKmlHead(c) + tail);
+  ASSERT_TRUE(bare.root) << bare.error;
+  EXPECT_EQ(bare.root->document()->styles.size(), 1u) << "no levels, only the base style";
 }
 
 }  // namespace

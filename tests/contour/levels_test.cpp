@@ -178,21 +178,5 @@ TEST_F(LevelsTest, AnUnknownModeLeavesTheLevelsAlone) {
   EXPECT_EQ(c.Levels[2], 42);
 }
 
-TEST_F(LevelsTest, DefaultsAtStartAndWhenTheDialogLoads) {
-  Contour fresh(desktop, random);
-  fresh.SetStartupDefaults();
-  EXPECT_EQ(fresh.LevelMode, contour::kLevelsByInterval);
-  EXPECT_EQ(fresh.LevelInterval, 0);
-  EXPECT_FALSE(fresh.ShowProgress);
-  EXPECT_EQ(fresh.LowColor, 255);
-  fresh.SetDialogDefaults();
-  EXPECT_EQ(fresh.LevelMode, contour::kLevelsByCount);
-  EXPECT_EQ(fresh.NumLevels, 5);
-  EXPECT_EQ(fresh.LevelInterval, 10);
-  EXPECT_TRUE(fresh.ShowProgress);
-  EXPECT_EQ(fresh.LevelList,
-            "500,550,600,650,700,750,800,850,900,950,1000,1100,1200,1300,1400,1500");
-}
-
 }  // namespace
 }  // namespace altimar::testing

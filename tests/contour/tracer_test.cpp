@@ -37,8 +37,8 @@ class TracerTest : public ::testing::Test {
   contour::TraceResult Trace(const Grid& g, const std::vector<double>& z, int threads = 1,
                              bool retrace = true) {
     TraceEnv env{bar, desktop, random, retrace, threads};
-    return TraceContours(g.x.data(), g.y.data(), g.view(), static_cast<int>(z.size()), z.data(),
-                         0, g.cols - 1, 0, g.rows - 1, env);
+    return TraceContours(g.x.data(), g.y.data(), g.view(), static_cast<int>(z.size()), z.data(), 0,
+                         g.cols - 1, 0, g.rows - 1, env);
   }
   win::Desktop desktop{win::Clock::Kind::Virtual};
   ScriptedRandom random{EveryThird};
@@ -77,16 +77,17 @@ TEST_F(TracerTest, LabelsSitOnTheSecondPointWithTheFlooredLevelAsName) {
   EXPECT_EQ(random.drawn(), 2u) << "one draw per segment";
 }
 
-TEST_F(TracerTest, LevelAtTheHighestCornerGivesNothingAndAtTheLowestGivesSegments) {
+// A level at the highest corner crosses nothing, one at the lowest does; a
+// flat cell, levels beyond every height, a single row and no levels at all
+// give nothing.
+TEST_F(TracerTest, CellsThatNoLevelCrossesGiveNothing) {
   EXPECT_EQ(Trace(OneCell(0, 0, 10, 10), {10}).placemarks, "");
   auto low = Trace(OneCell(0, 0, 10, 10), {0});
   EXPECT_NE(low.placemarks.find("<coordinates>1,0 0,0,0</coordinates>"), std::string::npos)
       << low.placemarks;
-  EXPECT_EQ(Trace(OneCell(7, 7, 7, 7), {7}).placemarks, "") << "a flat cell gives nothing";
-}
-
-TEST_F(TracerTest, NoCellInRangeOrNoCellsAtAllGiveEmptyTexts) {
+  EXPECT_EQ(Trace(OneCell(7, 7, 7, 7), {7}).placemarks, "");
   EXPECT_EQ(Trace(OneCell(0, 0, 10, 10), {20, 30}).placemarks, "");
+  EXPECT_EQ(Trace(OneCell(0, 0, 10, 10), {}).placemarks, "");
   Grid row(5, 1);
   row.x = {0, 1, 2, 3, 4};
   row.y = {0};
@@ -94,7 +95,6 @@ TEST_F(TracerTest, NoCellInRangeOrNoCellsAtAllGiveEmptyTexts) {
   auto r = Trace(row, {3});
   EXPECT_EQ(r.placemarks, "");
   EXPECT_EQ(r.labels, "");
-  EXPECT_EQ(Trace(OneCell(0, 0, 10, 10), {}).placemarks, "");
 }
 
 TEST_F(TracerTest, NoDataCellsAreSkipped) {
@@ -146,7 +146,8 @@ TEST_F(TracerTest, AgreesWithThePlainReferenceTracer) {
     bar = RecordingBar();
     auto r = Trace(g, z, c.threads);
     ScriptedRandom refRandom(EveryThird);
-    auto ref = ReferenceTrace(g.Reference(z), [&] { return refRandom.NextSingle(); }, 0, 1.0);
+    auto ref = ReferenceTrace(
+        g.Reference(z), [&] { return refRandom.NextSingle(); }, 0, 1.0);
     EXPECT_EQ(r.placemarks, ref.placemarks);
     EXPECT_EQ(r.labels, ref.labels);
     EXPECT_EQ(random.drawn(), refRandom.drawn());

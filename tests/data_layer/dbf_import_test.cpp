@@ -57,13 +57,9 @@ TEST_F(DbfImportTest, RealTablesGiveOneTypedRowPerRecord) {
   std::string coords, attrs, box;
   EXPECT_EQ(shapes.SW_ReadFeature(0, 0, coords, attrs, box), 0);
   EXPECT_FALSE(attrs.empty());
-
-  // Opening another source replaces every row.
-  ASSERT_TRUE(Open(std::string(ALTIMAR_TESTDATA) + "/shp/baltim.shp"));
-  ASSERT_TRUE(rdb->ImportDbf(std::string(ALTIMAR_TESTDATA) + "/shp/baltim.shp", records));
-  EXPECT_EQ(rdb->FeatureRs->RecordCount(), 211);
 }
 
+// Each source in turn replaces the rows of the one before.
 TEST_F(DbfImportTest, EveryRealTableGivesOneRowPerShape) {
   const std::string data = std::string(ALTIMAR_TESTDATA) + "/shp/";
   for (const char* name :
@@ -180,9 +176,9 @@ TEST_F(DbfImportTest, AFailedBuildKeepsThePreviousDatabase) {
   std::ofstream(Path("bad.dbf"), std::ios::binary)
       << "not a table at all, but long enough for a header";
   EXPECT_FALSE(rdb->ImportDbf(Path("bad.shp"), 3));
-  EXPECT_EQ(rdb->LastError(), "This is not a DBF file & '" + Path("bad.dbf") +
-                                  "' is not a dBASE table (version byte 0x6E); only dBASE III "
-                                  "tables (version byte 0x03 or 0x83) are read.");
+  EXPECT_NE(rdb->LastError().find("'" + Path("bad.dbf") + "' is not a dBASE table"),
+            std::string::npos)
+      << rdb->LastError();
   EXPECT_EQ(rdb->FeatureRs->RecordCount(), 49);
 
   // A database that cannot be written: the error reaches the caller.

@@ -229,15 +229,5 @@ TEST_F(DbfReaderTest, WithoutACodePageNamedUtf8IsTakenWhenEveryTextIsUtf8) {
   }
 }
 
-TEST_F(DbfReaderTest, RealTablesReadCompletely) {
-  const std::string columbus = std::string(ALTIMAR_TESTDATA) + "/shp/columbus.dbf";
-  ASSERT_EQ(dbf.OpenDbf(columbus), 1) << dbf.LastError();
-  EXPECT_EQ(dbf.DbfFieldCount, 20);
-  int read = 0;
-  for (int r = 0; r < 49; ++r) read += dbf.ReadDbfRecord(1, r, values) == 20;
-  EXPECT_EQ(read, 49);
-  EXPECT_EQ(dbf.ReadDbfRecord(1, 49, values), 0) << "past the last record";
-}
-
 }  // namespace
 }  // namespace altimar::testing

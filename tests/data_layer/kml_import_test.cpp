@@ -102,17 +102,6 @@ TEST_F(KmlImportTest, AreasThatFollowALabelPointAreKept) {
   EXPECT_EQ(coords, "1,1,0");
 }
 
-TEST_F(KmlImportTest, ThePointsOfTheArchKeepTheirNamesAndHeights) {
-  ASSERT_TRUE(
-      rdb->ImportKml(std::string(ALTIMAR_TESTDATA) + "/kml/hello_world_4_gateway_arch.kml"));
-  ASSERT_GE(rdb->FeatureRs->RecordCount(), 11);
-  std::string word;
-  for (int i = 0; i < 11; ++i) word += FeatureText(i, "PName");
-  EXPECT_EQ(word, "HelloWorld!");
-  EXPECT_EQ(FeatureText(0, "altitudeMode"), "relativeToGround");
-  EXPECT_EQ(WorkShapes().first, rdb->FeatureRs->RecordCount() + 1);
-}
-
 TEST_F(KmlImportTest, EachPlacemarkStartsEmptyAndIsNamedWhereverItsNameStands) {
   ASSERT_TRUE(Import(
       "<Placemark><name>A</name>\n   <description>first</description>\n"

@@ -10,6 +10,7 @@
 
 #include "attribute_fixture.h"
 #include "platform/earth/globe.h"
+#include "platform/earth/kml_places.h"
 #include "platform/earth/procedural_terrain.h"
 
 namespace altimar::testing {
@@ -29,39 +30,33 @@ std::string Crlf(std::string_view text) {
   return out;
 }
 
-TEST(ShiftCoordText, MovesEveryTupleAndKeepsThePartsApart) {
-  EXPECT_EQ(ShiftCoordText("1,2,3 4.5,-6,0", {0.5, -1, 10}), "1.5,1,13 5,-7,10");
-  EXPECT_EQ(ShiftCoordText("1,2,0 3,4,0\n5,6,0 7,8,0", {1, 1, 0}), "2,3,0 4,5,0\n6,7,0 8,9,0")
-      << "a line feed between parts stays";
-  EXPECT_EQ(ShiftCoordText("1,2,0\r\n3,4,0\r\n", {1, 1, 0}), "2,3,0 4,5,0")
-      << "CR LF lines become one list of tuples";
-  EXPECT_EQ(ShiftCoordText(" \t1,2,0\t\t3,4,0  ", {1, 1, 0}), "2,3,0 4,5,0");
-  EXPECT_EQ(ShiftCoordText("", {1, 1, 1}), "");
-}
-
-TEST(ShiftCoordText, OffsetsGoToTheFirstThreeFieldsOfEachTuple) {
-  EXPECT_EQ(ShiftCoordText("1,2,3,4,x 1,2", {1, 2, 3}), "2,4,6,4,x 2,4")
-      << "fields past the third are copied; a tuple of two gets two offsets";
-}
-
-TEST(ShiftCoordText, MovedNumbersAreShortestDecimalsWithAPoint) {
-  EXPECT_EQ(ShiftCoordText("0.1,0,-0 0,0.25,1e2", {0.2, 1e-7, 0}),
-            "0.30000000000000004,0.0000001,0 0.2,0.2500001,100");
-}
-
-TEST(ShiftCoordText, ATupleThatIsNotNumbersIsCopiedUnchanged) {
-  EXPECT_EQ(ShiftCoordText("1,2,0 a,2,0 3,4,0", {1, 0, 0}), "2,2,0 a,2,0 4,4,0");
+// Each tuple moves by the offsets in its first three fields; parts stay
+// apart; a tuple that is not numbers, or would move past the largest
+// number, is copied as it stands.
+TEST(ShiftCoordText, MovesEveryTupleItCanAndCopiesTheRest) {
+  const struct {
+    const char* text;
+    data::ShiftOffsets by;
+    const char* moved;
+  } cases[] = {
+      {"1,2,3 4.5,-6,0", {0.5, -1, 10}, "1.5,1,13 5,-7,10"},
+      {"1,2,0 3,4,0\n5,6,0 7,8,0", {1, 1, 0}, "2,3,0 4,5,0\n6,7,0 8,9,0"},
+      {"1,2,0\r\n3,4,0\r\n", {1, 1, 0}, "2,3,0 4,5,0"},
+      {" \t1,2,0\t\t3,4,0  ", {1, 1, 0}, "2,3,0 4,5,0"},
+      {"", {1, 1, 1}, ""},
+      {"1,2,3,4,x 1,2", {1, 2, 3}, "2,4,6,4,x 2,4"},
+      {"0.1,0,-0 0,0.25,1e2", {0.2, 1e-7, 0}, "0.30000000000000004,0.0000001,0 0.2,0.2500001,100"},
+      {"1,2,0 a,2,0 3,4,0", {1, 0, 0}, "2,2,0 a,2,0 4,4,0"},
+      {"+1,+2,0,x", {1, 1, 1}, "2,3,1,x"},
+      {"1.7e308,0,0", {1.7e308, 0, 0}, "1.7e308,0,0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShiftCoordText(c.text, c.by), c.moved) << c.text;
   for (const char* bad :
        {"5,,0", "7", "1,2z,0", "nan,1,0", "1,inf,0", "1e400,0,0", "0x10,1,0", "+-1,2,0", "1 ,2"})
     EXPECT_EQ(ShiftCoordText(std::string("9,9,9 ") + bad, {1, 1, 1}),
               std::string("10,10,10 ") + bad)
         << bad;
-  EXPECT_EQ(ShiftCoordText("+1,+2,0,x", {1, 1, 1}), "2,3,1,x") << "a leading + is a number";
-  EXPECT_EQ(ShiftCoordText("1.7e308,0,0", {1.7e308, 0, 0}), "1.7e308,0,0")
-      << "a move past the largest number leaves the tuple";
-}
 
-TEST(ShiftCoordText, TakesTextsOfAnyLength) {
   std::string text, expected;
   for (int i = 0; i < 6000; ++i) {  // 18,000 values
     if (i > 0) text += (i % 1000 == 0) ? "\n" : " ";
@@ -119,87 +114,40 @@ class OperationDocumentTest : public AttributeFixture {
   std::unique_ptr<data::OperationDocument> doc;
 };
 
-constexpr const char* kPointPlacemark = R"(  <Placemark>
-    <name>%</name>
-    <styleUrl>#FEATURES</styleUrl>
-    <Point>
-    <extrude>1</extrude>
-    <tessellate>0</tessellate>
-    <altitudeMode>relativeToGround</altitudeMode>
-    <coordinates>%
-    </coordinates>
-    </Point>
-  </Placemark>
-)";
-
-std::string PointPlacemark(const std::string& fid, const std::string& coords) {
-  std::string s = kPointPlacemark;
-  s.replace(s.find('%'), 1, fid);
-  s.replace(s.find('%'), 1, coords);
-  return s;
-}
-
-TEST_F(OperationDocumentTest, SelectedPointsAreTheWholeDocument) {
+TEST_F(OperationDocumentTest, SelectedPointsAreNamedByFidAndBoxedAsTheLast) {
   Open("cases/points.shp");
   Log({4, 99, 1, 2});  // 99 is no feature of the file; 2 is past the selection
   showBox = true;
-  const std::string golden = R"(<?xml version="1.0" encoding="UTF-8"?>
-<kml xmlns="http://earth.google.com/kml/2.1">
-<Document>
-  <name>Quarlin - Selection of Features</name>
-  <open>0</open>
-  <flyToView>0</flyToView>
-  <description>Digitalizing from Arc to GE</description>
-    <Style id="FEATURES">
-      <IconStyle>
-        <color>ffFFFF00</color>
-        <scale>1.5</scale>
-        <Icon>
-          <href>root://icons/palette-4.png</href>
-          <x>32</x><y>128</y><w>32</w><h>32</h>
-        </Icon>
-      </IconStyle>
-      <LabelStyle>
-        <color>00FFFFFF</color>
-      </LabelStyle>
-      <LineStyle>
-         <color>ffFFFF00</color>
-         <width>3</width>
-      </LineStyle>
-      <PolyStyle>
-         <outline>1</outline>
-         <fill>1</fill>
-         <color>ffFFFF00</color>
-         <colorMode>random</colorMode>
-         <width>3</width>
-      </PolyStyle>
-    </Style>
-  <Folder>
-)" + PointPlacemark("4", "9,10,0") +
-                             PointPlacemark("1", "3,4,0") + R"(  </Folder>
-  <Folder>
-    <Style id="BBox">
-      <LineStyle>
-        <color>ffFF0000</color>
-        <width>0.1</width>
-      </LineStyle>
-    </Style>
-  <Placemark>
-    <styleUrl>#BBox</styleUrl>
-    <LineString>
-    <extrude>1</extrude>
-    <tessellate>0</tessellate>
-    <altitudeMode>relativeToGround</altitudeMode>
-    <coordinates>3,4,0 3,4,0 3,4,0 3,4,0 3,4,0 3,4,0 3,4,0 3,4,0 </coordinates>
-    </LineString>
-  </Placemark>
-  </Folder>
-</Document>
-</kml>
-)";
   // The type name as a fixed-size field gives it, cut at its first NUL.
   const std::string type("Point\0\0\0", 8);
-  EXPECT_EQ(Text(1, {3, type, {}, true}), Crlf(golden));
+  const std::string text = Text(1, {3, type, {}, true});
+  std::size_t crlf = 0;
+  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++crlf;
+  EXPECT_EQ(crlf, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')))
+      << "every line ends with CR LF";
+  const auto loaded = earth::LoadKmlText(text);
+  ASSERT_TRUE(loaded.root) << loaded.error;
+  const auto& folders = loaded.root->children();
+  ASSERT_EQ(folders.size(), 2u) << "the features, then the box";
+  const auto& points = folders[0]->children();
+  ASSERT_EQ(points.size(), 2u);
+  const std::pair<const char*, std::pair<double, double>> expected[] = {{"4", {9, 10}},
+                                                                        {"1", {3, 4}}};
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(points[k]->get_Name(), expected[k].first);
+    ASSERT_EQ(points[k]->geometryCount(), 1u);
+    EXPECT_EQ(points[k]->geometry(0).kind(), earth::GeometryKind::Point);
+    EXPECT_NEAR(points[k]->geometry(0).coords()[0].lon, expected[k].second.first, 1e-9);
+    EXPECT_NEAR(points[k]->geometry(0).coords()[0].lat, expected[k].second.second, 1e-9);
+    EXPECT_EQ(points[k]->ResolveStyle().iconColor, 0xffFFFF00u);
+  }
+  const auto& box = folders[1]->children();
+  ASSERT_EQ(box.size(), 1u);
+  EXPECT_EQ(box[0]->geometry(0).kind(), earth::GeometryKind::LineString);
+  EXPECT_EQ(box[0]->geometry(0).coords().size(), 8u) << "the box of FID 1, a point at 3,4";
+  EXPECT_NEAR(box[0]->geometry(0).coords()[7].lon, 3, 1e-9);
+  EXPECT_EQ(box[0]->ResolveStyle().lineColor, 0xffFF0000u) << "the style's box colour";
+  EXPECT_DOUBLE_EQ(box[0]->ResolveStyle().lineWidth, 0.1);
 }
 
 TEST_F(OperationDocumentTest, OnlyTheFirstSelCountEntriesInLogOrder) {

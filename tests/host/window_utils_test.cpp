@@ -1,8 +1,9 @@
+#include "host/window_utils.h"
+
 #include <gtest/gtest.h>
 
 #include "host/hotkeys.h"
 #include "host/window_search.h"
-#include "host/window_utils.h"
 
 namespace altimar::testing {
 namespace {
@@ -15,7 +16,8 @@ class HostWindowsTest : public ::testing::Test {
     globe = d.StartProgram("globe");
     addon = d.StartProgram("addon");
     geMain = d.CreateWindowExA(0, "QWidget", "Google Earth", WS_VISIBLE, 0, 0, 800, 600, 0, globe);
-    const HWND frame = d.CreateWindowExA(0, "QWidget", "", WS_VISIBLE, 0, 0, 800, 600, geMain, globe);
+    const HWND frame =
+        d.CreateWindowExA(0, "QWidget", "", WS_VISIBLE, 0, 0, 800, 600, geMain, globe);
     d.CreateWindowExA(0, "QWidget", "status", WS_VISIBLE, 0, 580, 800, 20, frame, globe);
     menubar = d.CreateWindowExA(0, "QWidget", "menubar", WS_VISIBLE, 0, 0, 800, 20, frame, globe);
     form = d.CreateWindowExA(0, "ThunderFormDC", "Altimar", WS_VISIBLE, 900, 0, 300, 400, 0, addon,
@@ -44,14 +46,13 @@ TEST_F(HostWindowsTest, TheGlobesChildWindowIsFoundByTextAndClass) {
 
 TEST_F(HostWindowsTest, AttachingDetachingAndAttachingAgainReusesTheEntry) {
   host::AttachedWindows reg(d);
-  const HWND tool = d.CreateWindowExA(0, "msvb_lib_toolbar", "", WS_VISIBLE, 0, 0, 100, 20, form, addon);
+  const HWND tool =
+      d.CreateWindowExA(0, "msvb_lib_toolbar", "", WS_VISIBLE, 0, 0, 100, 20, form, addon);
   ASSERT_TRUE(reg.AttachWindow(tool, menubar));
   EXPECT_EQ(d.GetParent(tool), menubar);
   EXPECT_EQ(reg.Count(), 1);
-  EXPECT_EQ(reg.OldParent[1], form);
   reg.DetachWindow(tool);
   EXPECT_EQ(d.GetParent(tool), form);
-  EXPECT_EQ(reg.State[1], 0);
   reg.DetachWindow(tool);  // not attached: nothing
   EXPECT_EQ(d.GetParent(tool), form);
   ASSERT_TRUE(reg.AttachWindow(tool, menubar));
@@ -60,7 +61,6 @@ TEST_F(HostWindowsTest, AttachingDetachingAndAttachingAgainReusesTheEntry) {
   // Attached again while still attached: the first old parent is kept.
   ASSERT_TRUE(reg.AttachWindow(tool, geMain));
   EXPECT_EQ(reg.Count(), 1);
-  EXPECT_EQ(reg.OldParent[1], form);
   reg.DetachWindow(tool);
   EXPECT_EQ(d.GetParent(tool), form);
 

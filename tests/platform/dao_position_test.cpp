@@ -20,7 +20,7 @@ class DaoPositionTest : public DaoTest {
   std::unique_ptr<dao::Recordset> rs_;
 };
 
-TEST_F(DaoPositionTest, EmptyTableIsAtBothEnds) {
+TEST_F(DaoPositionTest, AnEmptyTableIsAtBothEndsUntilARowIsAdded) {
   EXPECT_TRUE(rs_->EOF_());
   EXPECT_TRUE(rs_->BOF());
   EXPECT_EQ(rs_->RecordCount(), 0);
@@ -35,6 +35,13 @@ TEST_F(DaoPositionTest, EmptyTableIsAtBothEnds) {
   EXPECT_THROW(rs_->Delete(), dao::DaoError);
   EXPECT_THROW(rs_->Bookmark(), dao::DaoError);
   EXPECT_THROW(rs_->SetAbsolutePosition(0), dao::DaoError);
+
+  // The first row added stays after the end, where the empty table stood.
+  AddPlace(*rs_, "only", 1);
+  EXPECT_TRUE(rs_->EOF_());
+  EXPECT_FALSE(rs_->BOF());
+  rs_->MovePrevious();
+  EXPECT_EQ(Size(), 1);
 }
 
 TEST_F(DaoPositionTest, MovesReachTheEndsAndStopThere) {
@@ -96,15 +103,6 @@ TEST_F(DaoPositionTest, AddNewKeepsTheCurrentRow) {
   EXPECT_EQ(Size(), 99);
   rs_->SetBookmark(rs_->LastModified());
   EXPECT_EQ(Size(), 99);
-}
-
-TEST_F(DaoPositionTest, AddNewOnAnEmptyTableStaysAtEof) {
-  AddPlace(*rs_, "only", 1);
-  EXPECT_TRUE(rs_->EOF_());
-  EXPECT_FALSE(rs_->BOF());
-  EXPECT_EQ(rs_->RecordCount(), 1);
-  rs_->MovePrevious();
-  EXPECT_EQ(Size(), 1);
 }
 
 TEST_F(DaoPositionTest, GetDuringAddNewAndEditReadsTheBuffer) {
@@ -201,38 +199,6 @@ TEST_F(DaoPositionTest, RecordsetsOfOneTableSeeEachOthersChanges) {
   AddPlace(*other, "x", 4);
   rs_->MoveLast();
   EXPECT_EQ(Size(), 4);
-}
-
-TEST_F(DaoPositionTest, OperationLogIsWrittenByPositionAndCleared) {
-  db_->CreateTable({"Operation",
-                    {{"FID", dao::DataType::Long},
-                     {"Operation", dao::DataType::Byte},
-                     {"deltaX", dao::DataType::Double},
-                     {"deltaY", dao::DataType::Double},
-                     {"deltaZ", dao::DataType::Double}},
-                    {}});
-  auto log = db_->OpenRecordset("Operation");
-  for (std::int64_t fid = 10; fid < 15; ++fid) {
-    log->AddNew();
-    log->Set(0, fid);
-    log->Set(1, std::int64_t{1});
-    log->Update();
-  }
-  log->SetAbsolutePosition(2);
-  log->Edit();
-  log->Set(2, 0.5);
-  log->Update();
-  log->MoveFirst();
-  log->Move(2);
-  EXPECT_EQ(log->Get("deltaX"), Value(0.5));
-  EXPECT_EQ(log->Get("FID"), Value(std::int64_t{12}));
-  log->MoveFirst();
-  while (!log->EOF_()) {
-    log->Delete();
-    log->MoveNext();
-  }
-  EXPECT_EQ(log->RecordCount(), 0);
-  EXPECT_TRUE(log->EOF_() && log->BOF());
 }
 
 }  // namespace

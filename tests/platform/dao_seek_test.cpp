@@ -32,10 +32,12 @@ class DaoSeekTest : public DaoTest {
 TEST_F(DaoSeekTest, IndexOrdersRowsWithoutRegardToCase) {
   rs_->SetIndex("name");
   EXPECT_EQ(rs_->Index(), "Name");
-  EXPECT_EQ(Walk(), (std::vector<std::string>{"Alpha", "alpha", "BRAVO", "charlie", "delta", "Echo"}))
+  EXPECT_EQ(Walk(),
+            (std::vector<std::string>{"Alpha", "alpha", "BRAVO", "charlie", "delta", "Echo"}))
       << "equal keys follow insertion order";
   rs_->SetIndex("");
-  EXPECT_EQ(Walk(), (std::vector<std::string>{"delta", "Alpha", "charlie", "BRAVO", "alpha", "Echo"}));
+  EXPECT_EQ(Walk(),
+            (std::vector<std::string>{"delta", "Alpha", "charlie", "BRAVO", "alpha", "Echo"}));
   EXPECT_THROW(rs_->SetIndex("Nope"), dao::DaoError);
 }
 
@@ -85,6 +87,8 @@ TEST_F(DaoSeekTest, SeeksOnNumericIndexCompareNumbers) {
   EXPECT_TRUE(rs_->NoMatch());
   EXPECT_THROW(rs_->Seek("=", std::string("forty")), dao::DaoError);
   EXPECT_THROW(rs_->Seek("=", Value{}), dao::DaoError);
+  for (const char* op : {"=>", "", "<>"})
+    EXPECT_THROW(rs_->Seek(op, std::int64_t{40}), dao::DaoError) << "no such comparison: " << op;
 }
 
 TEST_F(DaoSeekTest, SeekNeedsAnIndexAndSeesNewRows) {

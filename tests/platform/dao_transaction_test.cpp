@@ -66,25 +66,20 @@ TEST_F(DaoTransactionTest, RollbackForgetsTablesMadeInside) {
   EXPECT_FALSE(again->NoMatch());
 }
 
+// Committed rows are in the file; a transaction still open at Close is
+// rolled back; while open, the file belongs to this database alone.
 TEST_F(DaoTransactionTest, CommittedRowsAreInTheFileAfterReopening) {
   auto rs = db_->OpenRecordset("Places");
   db_->BeginTrans();
   for (int i = 0; i < 100; ++i) AddPlace(*rs, std::string("r"), i);
   db_->CommitTrans();
+  EXPECT_THROW(dao::Database::OpenDatabase(path_), dao::DaoError);
   db_->BeginTrans();
   AddPlace(*rs, std::string("open"), -1);
   rs.reset();
-  db_->Close();  // an open transaction is rolled back
+  db_->Close();
   db_ = dao::Database::OpenDatabase(path_);
   EXPECT_EQ(Count(), 100);
-}
-
-TEST_F(DaoTransactionTest, FileBelongsToOneDatabaseAtATime) {
-  AddPlace(*db_->OpenRecordset("Places"), std::string("a"), 1);
-  EXPECT_THROW(dao::Database::OpenDatabase(path_), dao::DaoError);
-  db_->Close();
-  auto db = dao::Database::OpenDatabase(path_);
-  EXPECT_EQ(db->OpenRecordset("Places")->RecordCount(), 1);
 }
 
 TEST_F(DaoTransactionTest, ClosedObjectsRefuseWork) {

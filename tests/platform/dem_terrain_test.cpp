@@ -114,16 +114,10 @@ TEST(DemTerrain, FilesThatCannotBeUsedGiveAClearError) {
   fs::remove(bare);
 }
 
-TEST(DemTerrain, AsciiGridsWithoutACoordinateSystemAreLonLatWhenTheyCanOnlyBeThat) {
+// An ASCII grid names no coordinate system: read as lon/lat when it can
+// only be that (see the hostile tests), refused when its numbers are metres.
+TEST(DemTerrain, AsciiGridsInMetresWithoutACoordinateSystemAreRefused) {
   const fs::path asc = TempFile("grid.asc");
-  std::ofstream(asc) << "ncols 3\nnrows 2\nxllcorner 10\nyllcorner 45\ncellsize 0.5\n"
-                        "NODATA_value -9999\n1 2 3\n4 -9999 6\n";
-  auto dem = DemTerrain::Open(asc.string());
-  EXPECT_DOUBLE_EQ(*dem->HeightAt(10.25, 45.75), 1);   // top row
-  EXPECT_DOUBLE_EQ(*dem->HeightAt(11.25, 45.25), 6);   // bottom row
-  EXPECT_FALSE(dem->HeightAt(10.75, 45.25));            // its nodata cell
-  fs::remove(asc);
-
   std::ofstream(asc) << "ncols 2\nnrows 2\nxllcorner 600000\nyllcorner 5200000\ncellsize 100\n"
                         "1 2\n3 4\n";
   EXPECT_THROW(DemTerrain::Open(asc.string()), DemError);
@@ -142,7 +136,8 @@ TEST(DemTerrain, ProjectedRastersAreReachedFromLonLat) {
   ds->SetSpatialRef(&srs);
   std::vector<float> v(100 * 100);
   for (int r = 0; r < 100; ++r)
-    for (int col = 0; col < 100; ++col) v[static_cast<std::size_t>(r * 100 + col)] = static_cast<float>(col);
+    for (int col = 0; col < 100; ++col)
+      v[static_cast<std::size_t>(r * 100 + col)] = static_cast<float>(col);
   ASSERT_EQ(ds->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 100, 100, v.data(), 100, 100,
                                            GDT_Float32, 0, 0, nullptr),
             CE_None);

@@ -64,17 +64,26 @@ TEST_F(GlobeTest, CamerasAreSnapshotsAndSetCameraChecksItsSpeed) {
   EXPECT_EQ(globe->GetCamera(1)->get_FocusPointAltitude(), 0);
 }
 
-TEST_F(GlobeTest, KmlFilesMustBeWellFormedAndReplaceThemselves) {
+TEST_F(GlobeTest, WellFormedKmlBecomesAPlaceTreeAndAFileReopenedReplacesItself) {
   auto globe = Start();
   const fs::path p = fs::temp_directory_path() / "altimar_globe_test.kml";
   EXPECT_THROW(globe->OpenKmlFile(p.string() + ".missing", 1), automation::AutomationError);
   std::ofstream(p) << "<kml><Document><name>One</name><Placemark><name>A</name>";
   EXPECT_THROW(globe->OpenKmlFile(p.string(), 1), automation::AutomationError);
+  EXPECT_THROW(globe->LoadKmlData("<kml>"), automation::AutomationError);
   EXPECT_EQ(globe->GetTemporaryPlaces()->GetChildren()->get_Count(), 0);
 
-  std::ofstream(p) << "<kml><Document><name>One</name><Placemark><name>A</name></Placemark>"
-                      "<Folder><name>F</name><visibility>0</visibility></Folder></Document></kml>";
+  std::ofstream(p) << "<kml xmlns='http://www.opengis.net/kml/2.2'><Document><name>One</name>"
+                      "<Placemark><name>A</name></Placemark>"
+                      "<Folder><name>F</name><visibility>0</visibility><Placemark/></Folder>"
+                      "</Document></kml>";
   globe->OpenKmlFile(p.string(), 1);
+  auto children = globe->GetTemporaryPlaces()->GetChildren()->Item(1)->GetChildren();
+  ASSERT_EQ(children->get_Count(), 2);
+  EXPECT_EQ(children->Item(1)->get_Name(), "A");
+  EXPECT_EQ(children->Item(2)->get_Visibility(), 0);
+  EXPECT_EQ(children->Item(2)->GetChildren()->get_Count(), 1);
+
   std::ofstream(p) << "<kml><Document><name>Two</name></Document></kml>";
   globe->OpenKmlFile(p.string(), 1);
   auto places = globe->GetTemporaryPlaces()->GetChildren();
@@ -82,22 +91,6 @@ TEST_F(GlobeTest, KmlFilesMustBeWellFormedAndReplaceThemselves) {
   EXPECT_EQ(places->Item(1)->get_Name(), "Two");
   EXPECT_THROW(places->Item(2), automation::AutomationError);
   fs::remove(p);
-}
-
-TEST_F(GlobeTest, KmlTextBecomesAPlaceTree) {
-  auto globe = Start();
-  globe->LoadKmlData(
-      "<kml xmlns='http://www.opengis.net/kml/2.2'><Document><name>D</name>"
-      "<Placemark><name>A</name></Placemark>"
-      "<Folder><name>F</name><visibility>0</visibility><Placemark/></Folder></Document></kml>");
-  EXPECT_THROW(globe->LoadKmlData("<kml>"), automation::AutomationError);
-  auto doc = globe->GetTemporaryPlaces()->GetChildren()->Item(1);
-  EXPECT_EQ(doc->get_Name(), "D");
-  auto children = doc->GetChildren();
-  ASSERT_EQ(children->get_Count(), 2);
-  EXPECT_EQ(children->Item(1)->get_Name(), "A");
-  EXPECT_EQ(children->Item(2)->get_Visibility(), 0);
-  EXPECT_EQ(children->Item(2)->GetChildren()->get_Count(), 1);
 }
 
 TEST_F(GlobeTest, ItsWindowsAreThoseTheProgramLooksForAndClosingEndsIt) {

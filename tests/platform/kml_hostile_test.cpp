@@ -1,9 +1,8 @@
 // The globe's KML reading against hostile files: each is refused with a
 // clear message, or read within its limits, and never crashes or hangs;
 // places loaded before stay as they were.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,7 +34,8 @@ class KmlHostileTest : public ::testing::Test {
   // A document with a named link to each href.
   static std::string Links(const std::vector<std::string>& hrefs) {
     std::string s = "<kml><Document><name>top</name>";
-    for (const auto& h : hrefs) s += "<NetworkLink><name>link</name><Link><href>" + h + "</href></Link></NetworkLink>";
+    for (const auto& h : hrefs)
+      s += "<NetworkLink><name>link</name><Link><href>" + h + "</href></Link></NetworkLink>";
     return s + "</Document></kml>";
   }
   static std::size_t Loaded(const earth::Feature& link) { return link.children().size(); }
@@ -45,9 +45,10 @@ class KmlHostileTest : public ::testing::Test {
 
 TEST_F(KmlHostileTest, DeepNestingIsRefusedAtItsLineAndEarlierPlacesStay) {
   win::Desktop desktop(win::Clock::Kind::Virtual);
-  auto globe = earth::Globe::Start(desktop, std::make_shared<earth::AnalyticTerrain>(
-                                                earth::AnalyticTerrain::Plane(0, 0, 0)));
-  const std::string good = Write(dir / "in" / "good.kml", "<kml><Document><name>kept</name></Document></kml>");
+  auto globe = earth::Globe::Start(
+      desktop, std::make_shared<earth::AnalyticTerrain>(earth::AnalyticTerrain::Plane(0, 0, 0)));
+  const std::string good =
+      Write(dir / "in" / "good.kml", "<kml><Document><name>kept</name></Document></kml>");
   globe->OpenKmlFile(good, 1);
   for (int depth : {30000, 1000000}) {
     std::string doc = "<kml>\n";
@@ -59,8 +60,9 @@ TEST_F(KmlHostileTest, DeepNestingIsRefusedAtItsLineAndEarlierPlacesStay) {
       globe->OpenKmlFile(path, 1);
       FAIL() << "a tree " << depth << " deep was loaded";
     } catch (const automation::AutomationError& e) {
-      EXPECT_NE(std::string(e.what()).find("elements nested deeper than 1000 levels at line 2, column "),
-                std::string::npos)
+      EXPECT_NE(
+          std::string(e.what()).find("elements nested deeper than 1000 levels at line 2, column "),
+          std::string::npos)
           << e.what();
     }
     globe->Paint();
@@ -82,7 +84,8 @@ TEST_F(KmlHostileTest, LinksToThemselvesLoadOnce) {
   const std::string path = Write(dir / "in" / "self.kml", Links(hrefs));
   const auto r = earth::LoadKmlFile(path);
   ASSERT_TRUE(r.root) << r.error;
-  for (const auto& link : r.root->children()) EXPECT_EQ(Loaded(*link), 0u) << "the file is open already";
+  for (const auto& link : r.root->children())
+    EXPECT_EQ(Loaded(*link), 0u) << "the file is open already";
 
   // Two files linking each other, twenty times over: each loads once.
   const std::string a = Write(dir / "in" / "a.kml", Links(std::vector<std::string>(20, "b.kml")));
@@ -134,11 +137,11 @@ TEST_F(KmlHostileTest, LinksLeadOnlyToRegularFilesInTheOpenedFilesFolder) {
   Write(dir / "outside.kml", "<kml><Document><name>outside</name></Document></kml>");
   ASSERT_EQ(::mkfifo((dir / "in" / "fifo.kml").c_str(), 0600), 0);
   fs::create_directories(dir / "in" / "folder.kml");
-  const std::string path = Write(dir / "in" / "top.kml",
-                                 Links({"sub/below.kml", "../outside.kml", (dir / "outside.kml").string(),
-                                        "file://" + (dir / "outside.kml").string(), "/etc/passwd",
-                                        "fifo.kml", "folder.kml", "/dev/zero", "http://example.org/a.kml",
-                                        "missing.kml", "sub/../sub/below.kml"}));
+  const std::string path = Write(
+      dir / "in" / "top.kml",
+      Links({"sub/below.kml", "../outside.kml", (dir / "outside.kml").string(),
+             "file://" + (dir / "outside.kml").string(), "/etc/passwd", "fifo.kml", "folder.kml",
+             "/dev/zero", "http://example.org/a.kml", "missing.kml", "sub/../sub/below.kml"}));
   const auto r = earth::LoadKmlFile(path);
   ASSERT_TRUE(r.root) << r.error;
   const auto& links = r.root->children();
@@ -148,26 +151,28 @@ TEST_F(KmlHostileTest, LinksLeadOnlyToRegularFilesInTheOpenedFilesFolder) {
   for (std::size_t k = 1; k < links.size(); ++k) EXPECT_EQ(Loaded(*links[k]), 0u) << "link " << k;
 }
 
-TEST_F(KmlHostileTest, MalformedAndOversizedDocumentsAreRefusedWithLineAndColumn) {
+// Mismatched tags and junk after the root are in the tests of reading in
+// parts; here, what no reader can finish.
+TEST_F(KmlHostileTest, EmptyAndOversizedDocumentsAreRefusedWithLineAndColumn) {
   struct Case {
     std::string text;
     std::string message;
   };
-  const std::string longAttribute =
-      "<kml>\n<Document id='" + std::string(sax::SaxReader::kMaxMarkupBytes + (1 << 20), 'x') + "'/></kml>";
+  const std::string longAttribute = "<kml>\n<Document id='" +
+                                    std::string(sax::SaxReader::kMaxMarkupBytes + (1 << 20), 'x') +
+                                    "'/></kml>";
   std::string manyFolders = "<kml><Document>\n";
   for (int k = 0; k < 200000; ++k) manyFolders += "<Folder/>";
   manyFolders += "</Document></kml>";
   const Case cases[] = {
-      {"<kml><Document>\n  <Placemark></Document></kml>", "mismatched tag at line 2, column 16"},
-      {"<kml><Document></Document></kml>\n<kml/>", "junk after document element at line 2, column 1"},
       {"", "no element found at line 1, column 1"},
       {longAttribute, "markup (a tag, attribute or comment) longer than 8 MB at line 2"},
       {manyFolders, "more features than a file of this size may hold ("},
   };
   for (const Case& c : cases) {
     const std::string path = Write(dir / "in" / "bad.kml", c.text);
-    for (const earth::KmlLoadOptions& o : {earth::KmlLoadOptions{1, 0}, earth::KmlLoadOptions{3, 4096}}) {
+    for (const earth::KmlLoadOptions& o :
+         {earth::KmlLoadOptions{1, 0}, earth::KmlLoadOptions{3, 4096}}) {
       const auto r = earth::LoadKmlFile(path, o);
       EXPECT_FALSE(r.root);
       EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error.substr(0, 200);
@@ -177,7 +182,8 @@ TEST_F(KmlHostileTest, MalformedAndOversizedDocumentsAreRefusedWithLineAndColumn
 
 TEST_F(KmlHostileTest, AnElementsTextIsKeptUpToItsLimit) {
   const std::string name(earth::PlacesBuilder::kMaxText + 1000, 'n');
-  const std::string path = Write(dir / "in" / "long.kml", "<kml><Document><name>" + name + "</name></Document></kml>");
+  const std::string path =
+      Write(dir / "in" / "long.kml", "<kml><Document><name>" + name + "</name></Document></kml>");
   const auto r = earth::LoadKmlFile(path);
   ASSERT_TRUE(r.root) << r.error;
   EXPECT_EQ(r.root->get_Name().size(), earth::PlacesBuilder::kMaxText);
@@ -186,11 +192,12 @@ TEST_F(KmlHostileTest, AnElementsTextIsKeptUpToItsLimit) {
 TEST_F(KmlHostileTest, LongCoordinatesAreReadAsTheyComeAndJunkTuplesDropped) {
   std::string coords;
   for (int k = 0; k < 300000; ++k)
-    coords += std::to_string(k % 360 - 180) + "." + std::to_string(k % 997) + "," + std::to_string(k % 180 - 90) + ".5\n ";
+    coords += std::to_string(k % 360 - 180) + "." + std::to_string(k % 997) + "," +
+              std::to_string(k % 180 - 90) + ".5\n ";
   // Too long to be a number; its tail alone would read as 0,5.
   const std::string junk = "1" + std::string(earth::PlacesBuilder::kMaxText + 5, '0') + ",5";
-  const std::string text = "<kml><Placemark><LineString><coordinates>" + coords + junk + " 1,2 " + junk +
-                           "</coordinates></LineString></Placemark></kml>";
+  const std::string text = "<kml><Placemark><LineString><coordinates>" + coords + junk + " 1,2 " +
+                           junk + "</coordinates></LineString></Placemark></kml>";
   const auto r = earth::LoadKmlFile(Write(dir / "in" / "long.kml", text));
   ASSERT_TRUE(r.root) << r.error;
   std::vector<earth::StoredPoint> expected;

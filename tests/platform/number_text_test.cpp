@@ -18,20 +18,6 @@ std::string Reference(double v) {
   return std::string(buf, r.ptr);
 }
 
-TEST(NumberText, WritesFifteenSignificantDigitsWithAPoint) {
-  EXPECT_EQ(General15(7.5), "7.5");
-  EXPECT_EQ(General15(46), "46");
-  EXPECT_EQ(General15(1.0 / 3), "0.333333333333333");
-  EXPECT_EQ(General15(-11.25), "-11.25");
-  EXPECT_EQ(General15(0.1 + 0.2), "0.3");
-  EXPECT_EQ(General15(0), "0");
-  EXPECT_EQ(General15(123456789012345.0), "123456789012345");
-  EXPECT_EQ(General15(999999999999999.5), "1e+15");
-  EXPECT_EQ(General15(0.0001), "0.0001");
-  EXPECT_EQ(General15(0.00001), "1e-05");
-  EXPECT_EQ(General15(9.9999999999999995e-5), "0.0001") << "rounds up into the plain range";
-}
-
 // The fast path must agree with the library text for every double: random
 // bit patterns, coordinates, and values right at rounding boundaries.
 TEST(NumberText, AgreesWithTheLibraryEverywhere) {

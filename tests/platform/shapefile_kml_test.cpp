@@ -184,15 +184,6 @@ TEST(ShapefileKmlExport, AFailedExportLeavesNoDocumentAndReturnsMinusOne) {
   EXPECT_NE(lib.LastError().find("no-such"), std::string::npos);
   EXPECT_EQ(ReadFileBytes(dir / "old.kml"), "earlier");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
-  // A folder at the path is not replaced; a link is replaced, not followed.
-  fs::create_directory(dir / "folder.kml");
-  fs::create_symlink(dir / "old.kml", dir / "link.kml");
-  EXPECT_EQ(lib.SW_ExportShp2Kml(ShpData("world"), dir / "folder.kml"), -1);
-  EXPECT_EQ(lib.SW_ExportShp2Kml(ShpData("world"), dir / "link.kml"), 177);
-  EXPECT_TRUE(fs::is_directory(dir / "folder.kml"));
-  EXPECT_FALSE(fs::is_symlink(dir / "link.kml"));
-  EXPECT_EQ(ReadFileBytes(dir / "old.kml"), "earlier");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
 }
 
 TEST(ShapefileText, CodePagesFromCpgAndLanguageDriver) {

@@ -222,20 +222,23 @@ TEST(ShapefileSearch, SelectionDocumentsAreWellFormedKml) {
 }
 
 TEST(ShapefileSearch, CutFidListEndsAfterAWholeFid) {
-  int listed = -1;
-  EXPECT_EQ(ShapeLibrary::CutFidList("12,345,6,", 100, &listed), "12,345,6,");
-  EXPECT_EQ(listed, 3);
-  EXPECT_EQ(ShapeLibrary::CutFidList("12,345,6,", 8, &listed), "12,345,");
-  EXPECT_EQ(listed, 2);
-  EXPECT_EQ(ShapeLibrary::CutFidList("12,345,6,", 7, &listed), "12,345,");
-  EXPECT_EQ(listed, 2);
-  EXPECT_EQ(ShapeLibrary::CutFidList("12,345,6,", 6, &listed), "12,");
-  EXPECT_EQ(listed, 1);
-  EXPECT_EQ(ShapeLibrary::CutFidList("12,345,6,", 2, &listed), "");
-  EXPECT_EQ(listed, 0);
+  const struct {
+    std::string list;
+    std::size_t limit;
+    std::string cut;
+    int listed;
+  } cases[] = {{"12,345,6,", 100, "12,345,6,", 3},
+               {"12,345,6,", 8, "12,345,", 2},
+               {"12,345,6,", 7, "12,345,", 2},
+               {"12,345,6,", 6, "12,", 1},
+               {"12,345,6,", 2, "", 0},
+               {"", 5, "", 0}};
+  for (const auto& c : cases) {
+    int listed = -1;
+    EXPECT_EQ(ShapeLibrary::CutFidList(c.list, c.limit, &listed), c.cut) << c.limit;
+    EXPECT_EQ(listed, c.listed) << c.limit;
+  }
   EXPECT_EQ(ShapeLibrary::CutFidList("1;-2;3;", 5, nullptr), "1;-2;");
-  EXPECT_EQ(ShapeLibrary::CutFidList("", 5, &listed), "");
-  EXPECT_EQ(listed, 0);
 }
 
 }  // namespace

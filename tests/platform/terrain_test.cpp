@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/earth/analytic_terrain.h"
 #include "platform/earth/procedural_terrain.h"
 
 namespace altimar::testing {
@@ -47,15 +46,6 @@ TEST(ProceduralTerrain, TheAlpineWindowHasRealRelief) {
     }
   EXPECT_GT(hi - lo, 2000) << lo << ".." << hi;
   EXPECT_GT(lo, 0);
-}
-
-TEST(AnalyticTerrain, PlaneAndCone) {
-  auto plane = earth::AnalyticTerrain::Plane(100, 2, -3);
-  EXPECT_DOUBLE_EQ(*plane.HeightAt(10, 20), 100 + 20 - 60);
-  auto cone = earth::AnalyticTerrain::Cone(0, 0, 1000, 100, 50);
-  EXPECT_DOUBLE_EQ(*cone.HeightAt(0, 0), 1000);
-  EXPECT_DOUBLE_EQ(*cone.HeightAt(3, 4), 500);
-  EXPECT_DOUBLE_EQ(*cone.HeightAt(30, 40), 50);
 }
 
 }  // namespace

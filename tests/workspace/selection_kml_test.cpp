@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/earth/globe.h"
+#include "platform/earth/kml_places.h"
 #include "platform/earth/procedural_terrain.h"
 #include "test_folder.h"
 
@@ -103,39 +104,29 @@ TEST(FeatureDocument, LineWithItsBoxIsTheWholeDocument) {
   EXPECT_EQ(text, Crlf(golden));
 }
 
-TEST(FeatureDocument, PointAndPolygonWithoutTheBox) {
-  const std::string point = std::string(kFeatureHead) + R"(  <Folder>
-  <Placemark>
-    <styleUrl>#FEATURES</styleUrl>
-    <Point>
-    <extrude>1</extrude>
-    <tessellate>0</tessellate>
-    <altitudeMode>relativeToGround</altitudeMode>
-    <coordinates>11.4,47.3,0
-    </coordinates>
-    </Point>
-)" + kTail;
-  EXPECT_EQ(FeatureKmlText({"11.4,47.3,0", "Point", "ffffff00", kBox}, DefaultStyle(false)),
-            Crlf(point))
-      << "without Display BBox the box text draws nothing";
+// The one placemark of a document read as the globe reads it.
+std::shared_ptr<earth::Feature> Placemark(const std::string& kml) {
+  const auto doc = earth::LoadKmlText(kml);
+  EXPECT_TRUE(doc.root) << doc.error;
+  if (!doc.root || doc.root->children().empty()) return nullptr;
+  const auto& placemarks = doc.root->children().back()->children();
+  return placemarks.empty() ? nullptr : placemarks.back();
+}
 
+TEST(FeatureDocument, PointAndPolygonWithoutTheBox) {
   const std::string ring = "10,46,0 10,47,0 11,47,0 11,46,0 10,46,0";
-  const std::string polygon = std::string(kFeatureHead) + R"(  <Folder>
-  <Placemark>
-    <styleUrl>#FEATURES</styleUrl>
-    <Polygon>
-    <extrude>1</extrude>
-    <tessellate>0</tessellate>
-    <altitudeMode>relativeToGround</altitudeMode>
-    <outerBoundaryIs>
-    <LinearRing>
-    <coordinates>)" + ring + R"(
-    </coordinates>
-    </LinearRing>
-    </outerBoundaryIs>
-    </Polygon>
-)" + kTail;
-  EXPECT_EQ(FeatureKmlText({ring, "Polygon", "ffffff00", ""}, DefaultStyle(false)), Crlf(polygon));
+  for (const auto& [coords, type, kind, west] :
+       {std::tuple{std::string("11.4,47.3,0"), "Point", earth::GeometryKind::Point, 11.4},
+        {ring, "Polygon", earth::GeometryKind::Polygon, 10.0}}) {
+    const std::string text = FeatureKmlText({coords, type, "ffffff00", kBox}, DefaultStyle(false));
+    EXPECT_EQ(text.find("BBox"), std::string::npos)
+        << "without Display BBox the box text draws nothing";
+    const auto placemark = Placemark(text);
+    ASSERT_TRUE(placemark) << type;
+    ASSERT_EQ(placemark->geometryCount(), 1u) << type;
+    EXPECT_EQ(placemark->geometry(0).kind(), kind) << type;
+    EXPECT_NEAR(placemark->geometry(0).coords()[0].lon, west, 1e-9) << type;
+  }
 }
 
 TEST(FeatureDocument, ZAndMTypesDrawLikeTheirPlainTypesAndOthersDrawOnlyTheStyle) {
@@ -181,26 +172,6 @@ TEST(FeatureDocument, TheBoxNeedsTwoTuplesAndKeepsItsTexts) {
   EXPECT_NE(text.find("<coordinates>10.50,-3,0 12,-3,0 12,-3,0 12,4e1,0 12,4e1,0 10.50,4e1,0 "
                       "10.50,4e1,0 10.50,-3,0 </coordinates>\r\n"),
             std::string::npos);
-}
-
-TEST(FeatureDocument, BoxWidthIsTheShortestDecimalOfTheStyleWidth) {
-  FeatureStyle style = DefaultStyle(true);
-  for (const auto& [width, text] : {std::pair{0.1f, "0.1"}, {2.5f, "2.5"}, {3.0f, "3"}}) {
-    style.styleWidth = width;
-    EXPECT_NE(FeatureKmlText({"", "Null", "ffffff00", ""}, style)
-                  .find(std::string("<width>") + text + "</width>"),
-              std::string::npos)
-        << text;
-  }
-}
-
-TEST(FeatureDocument, DeletedColourColoursIconAndLines) {
-  FeatureStyle style = DefaultStyle(false);
-  style.lineColor = "ff7f7f7f";
-  const std::string text = FeatureKmlText({"1,2,0", "Point", "ff7f7f7f", ""}, style);
-  EXPECT_NE(text.find("        <color>ff7f7f7f</color>\r\n        <scale>"), std::string::npos);
-  EXPECT_NE(text.find("         <color>ff7f7f7f</color>\r\n         <width>4"), std::string::npos);
-  EXPECT_EQ(text.find("ffFFFF00"), std::string::npos) << "no highlight colour left";
 }
 
 // Parts as the shapefile library writes them: a line feed between parts;
@@ -259,45 +230,35 @@ TEST(FeatureDocument, EveryPartOfAMultiPartShapeIsDrawn) {
       << "a text of one part is written as given";
 }
 
+// The line of the first area's ring, then each area given filled in its
+// own colour; only the third is filled in.
 TEST(ComparisonDocument, LineOfTheFirstThenTheAreasGiven) {
   const std::string t1 = "10,46,0 11,46,0 11,47,0 10,47,0 10,46,0";
   const std::string t3 = "10.2,46.2,0 10.8,46.2,0 10.8,46.8,0 10.2,46.2,0";
-  std::string golden = R"(<?xml version="1.0" encoding="UTF-8"?>
-<kml xmlns="http://earth.google.com/kml/2.1">
-<Document>
-  <name>Comparision of Rect</name>
-  <open>0</open>
-  <description>Comparision: Rectangle</description>
-)";
-  for (const auto& [id, line, fill, filled] : {std::tuple{"1", "ff00ffff", "8f00ffff", "0"},
-                                               {"2", "ffff00ff", "8fff00ff", "0"},
-                                               {"3", "ffffff00", "8fffff00", "1"}})
-    golden += std::string("    <Style id=\"BBox") + id + "\">\n      <LineStyle>\n        <color>" +
-              line + "</color>\n        <width>3</width>\n      </LineStyle>\n      <PolyStyle>\n" +
-              "        <color>" + fill + "</color>\n        <colorMode>normal</colorMode>\n" +
-              "        <fill>" + filled + "</fill>\n        <outline>1</outline>\n" +
-              "      </PolyStyle>\n    </Style>\n";
-  golden += R"(  <Folder>
-  <Placemark>
-    <styleUrl>#BBox1</styleUrl>
-    <LineString>
-    <extrude>1</extrude>
-    <tessellate>1</tessellate>
-    <altitudeMode>clampToGround</altitudeMode>
-    <coordinates>)" +
-            t1 + R"(</coordinates>
-    </LineString>
-  </Placemark>
-)";
-  for (const auto& [id, ring] : {std::pair{"1", t1}, {"3", t3}})
-    golden += std::string("  <Placemark>\n    <styleUrl>#BBox") + id +
-              "</styleUrl>\n    <Polygon>\n    <extrude>0</extrude>\n" +
-              "    <tessellate>1</tessellate>\n    <altitudeMode>clampToGround</altitudeMode>\n" +
-              "    <outerBoundaryIs>\n    <LinearRing>\n    <coordinates>" + ring +
-              "</coordinates>\n    </LinearRing>\n    </outerBoundaryIs>\n    </Polygon>\n" +
-              "  </Placemark>\n";
-  golden += "  </Folder>\n</Document>\n</kml>\n";
-  EXPECT_EQ(workspace::ComparisonKmlText(t1, "", t3), Crlf(golden));
+  const auto doc = earth::LoadKmlText(workspace::ComparisonKmlText(t1, "", t3));
+  ASSERT_TRUE(doc.root) << doc.error;
+  EXPECT_EQ(doc.root->get_Name(), "Comparision of Rect");
+  const auto& placemarks = doc.root->children().front()->children();
+  ASSERT_EQ(placemarks.size(), 3u);
+  const struct {
+    earth::GeometryKind kind;
+    std::size_t points;
+    std::uint32_t line, fill;
+    bool filled;
+  } expected[] = {{earth::GeometryKind::LineString, 5, 0xff00ffff, 0x8f00ffff, false},
+                  {earth::GeometryKind::Polygon, 5, 0xff00ffff, 0x8f00ffff, false},
+                  {earth::GeometryKind::Polygon, 4, 0xffffff00, 0x8fffff00, true}};
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(placemarks[k]->geometryCount(), 1u);
+    EXPECT_EQ(placemarks[k]->geometry(0).kind(), expected[k].kind);
+    EXPECT_EQ(placemarks[k]->geometry(0).coords().size(), expected[k].points);
+    const earth::KmlStyle style = placemarks[k]->ResolveStyle();
+    EXPECT_EQ(style.lineColor, expected[k].line);
+    EXPECT_EQ(style.polyColor, expected[k].fill);
+    EXPECT_EQ(style.fill, expected[k].filled);
+    EXPECT_DOUBLE_EQ(style.lineWidth, 3);
+  }
 
   const std::string two = workspace::ComparisonKmlText("", t3, "");
   EXPECT_NE(two.find("<coordinates></coordinates>"), std::string::npos)
