@@ -52,6 +52,9 @@ void ContentHandlerImpl::startElement(std::string_view, std::string_view, std::s
     Declaration(attributes);
   } else if (qName == "qelix:property") {
     PropertyReference(attributes);
+  } else if (qName == "SimpleField" || qName == "SimpleData" || qName == "Data" ||
+             (qName == "value" && inData_)) {
+    ExtendedData(qName, attributes);
   } else if (qName == "Placemark") {
     StartPlacemark();
   } else if (std::string* field = PlacemarkField(qName)) {
@@ -84,38 +87,69 @@ void ContentHandlerImpl::Declaration(const sax::Attributes& attributes) {
     }
   }
   if (DefFound < 2) return;
+  DeclareColumn(DefName, DefType);
+}
+
+bool ContentHandlerImpl::DeclareColumn(const std::string& name, const std::string& typeWord) {
   // A column declared twice (or named like a fixed one) is one column.
   for (int i = 0; i < rdb_.AttrCount; ++i)
-    if (SameColumnName(rdb_.AttrDef[static_cast<std::size_t>(i)][0], DefName)) return;
+    if (SameColumnName(rdb_.AttrDef[static_cast<std::size_t>(i)][0], name)) return true;
   if (rdb_.AttrCount >= kMaxAttr) {
     tooManyColumns = true;
     Fail("the file declares more than " + std::to_string(kMaxAttr - kFixedKmlColumns) +
          " attribute columns");
-    return;
+    return false;
   }
   auto& row = rdb_.AttrDef[static_cast<std::size_t>(rdb_.AttrCount)];
   row = {};
-  row[0] = DefName;
-  row[1] = DefType;
+  row[0] = name;
+  row[1] = typeWord;
   ++rdb_.AttrCount;
-  log += DefName + ":" + DefType + "\r\n";
+  log += name + ":" + typeWord + "\r\n";
+  return true;
+}
+
+void ContentHandlerImpl::ExtendedData(std::string_view qName, const sax::Attributes& attributes) {
+  std::string name(attributes.getValueFromLocalName("name").value_or(""));
+  // The table's own columns keep their names: a field "FID" is "FID_".
+  if (SameColumnName(name, "FID") || SameColumnName(name, "Note")) name += '_';
+  if (qName == "value") return;  // collected into the column <Data> chose
+  if (qName == "Data") inData_ = true;
+  if (rdb_.SchemaPass) {
+    if (name.empty() || qName == "SimpleData") return;
+    // KML's types as the table's: whole numbers, decimals, yes/no, text.
+    const std::string type(attributes.getValueFromLocalName("type").value_or("string"));
+    const std::string word = type == "int" || type == "uint" || type == "short" || type == "ushort"
+                                 ? "long"
+                             : type == "float" || type == "double" ? "double"
+                             : type == "bool"                      ? "bool"
+                                                                   : "string";
+    DeclareColumn(name, qName == "Data" ? "string" : word);
+    return;
+  }
+  if (qName != "SimpleField") ActivateColumn(name);
+}
+
+void ContentHandlerImpl::ActivateColumn(std::string_view name) {
+  PropActive = false;
+  PropIndex = 0;
+  for (int i = 0; i < rdb_.AttrCount; ++i) {
+    if (SameColumnName(rdb_.AttrDef[static_cast<std::size_t>(i)][0], name)) {
+      PropActive = true;
+      PropIndex = i;
+      PropValue[static_cast<std::size_t>(i)].clear();
+      return;
+    }
+  }
 }
 
 void ContentHandlerImpl::PropertyReference(const sax::Attributes& attributes) {
   for (int a = 0; a < attributes.getLength(); ++a) {
     if (attributes.item(a).localName != "ref") continue;
     const std::string_view value = attributes.item(a).value;
-    PropActive = false;
-    PropIndex = 0;
     const auto colon = value.find(':');
     PropRef.assign(colon == std::string_view::npos ? value : value.substr(colon + 1));
-    for (int i = 0; i < rdb_.AttrCount; ++i) {
-      if (rdb_.AttrDef[static_cast<std::size_t>(i)][0] == PropRef) {
-        PropActive = true;
-        PropIndex = i;
-        PropValue[static_cast<std::size_t>(i)].clear();
-      }
-    }
+    ActivateColumn(PropRef);
   }
 }
 
@@ -129,7 +163,7 @@ std::string* ContentHandlerImpl::PlacemarkField(std::string_view qName) {
 }
 
 std::string* ContentHandlerImpl::CollectedField() {
-  if (CurElement == "qelix:property")
+  if (CurElement == "qelix:property" || CurElement == "SimpleData" || CurElement == "value")
     return PropActive ? &PropValue[static_cast<std::size_t>(PropIndex)] : nullptr;
   return PlacemarkField(CurElement);
 }
@@ -201,6 +235,8 @@ void ContentHandlerImpl::endElement(std::string_view, std::string_view localName
     pending_.clear();
   }
   if (qName == "Placemark") inPlacemark_ = false;
+  if (qName == "Data") inData_ = false;
+  if (qName == "Data" || qName == "SimpleData") PropActive = false;
   CurElement.clear();
 }
 

@@ -84,7 +84,16 @@ class ContentHandlerImpl : public sax::ContentHandler {
     std::string geomType;
   };
   void Declaration(const sax::Attributes& attributes);
+  // A column of the file's own, declared as <qelix:propertyDef> declares
+  // one; false when no more columns fit (the pass then stops).
+  bool DeclareColumn(const std::string& name, const std::string& typeWord);
   void PropertyReference(const sax::Attributes& attributes);
+  // Standard extended data: <SimpleField name type> of a <Schema> and
+  // <Data name> declare columns in the schema pass; <SimpleData name> and
+  // <Data name><value> give a placemark's values in the import pass.
+  void ExtendedData(std::string_view qName, const sax::Attributes& attributes);
+  // Values that follow go to the column named `name`, when there is one.
+  void ActivateColumn(std::string_view name);
   void StartPlacemark();
   void WriteGeometry(const PendingGeometry& geometry);
   void Fail(const std::string& why);
@@ -99,6 +108,7 @@ class ContentHandlerImpl : public sax::ContentHandler {
   dao::Recordset* target_;
   std::string coordinates_;
   bool inPlacemark_ = false;
+  bool inData_ = false;  // inside <Data>: its <value> is the column's value
   std::vector<PendingGeometry> pending_;
   const dao::Recordset* columnsOf_ = nullptr;  // the recordset columnAt_ was found in
   std::vector<int> columnAt_;                  // positions of the row's columns, in writing order

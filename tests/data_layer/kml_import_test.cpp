@@ -179,6 +179,40 @@ TEST_F(KmlImportTest, DeclaredColumnsTakeTheirTypedValues) {
   EXPECT_EQ(Count(log, "qelix_floors:integer"), 1u) << "logged once, in the schema pass only";
 }
 
+TEST_F(KmlImportTest, ExtendedDataBecomesColumnsAsGdalReadsThem) {
+  // As ogr2ogr writes a table (a Schema and SimpleData) and as other tools
+  // write untyped values (Data and value).
+  ASSERT_TRUE(Import(
+      "<Schema name=\"t\" id=\"t\"><SimpleField name=\"name_long\" type=\"string\"/>"
+      "<SimpleField name=\"pop\" type=\"float\"/><SimpleField name=\"rank\" type=\"int\"/>"
+      "</Schema>"
+      "<Placemark><ExtendedData><SchemaData schemaUrl=\"#t\">"
+      "<SimpleData name=\"name_long\">Qu\xC3\xA9"
+      "bec</SimpleData><SimpleData name=\"pop\">8.5e6"
+      "</SimpleData><SimpleData name=\"rank\">2</SimpleData><SimpleData name=\"stray\">x"
+      "</SimpleData></SchemaData><Data name=\"note\"><displayName>Note</displayName>"
+      "<value>capital</value></Data></ExtendedData><Point><coordinates>1,2</coordinates></Point>"
+      "</Placemark><Placemark><ExtendedData><SchemaData><SimpleData name=\"rank\">7</SimpleData>"
+      "</SchemaData></ExtendedData><Point><coordinates>3,4</coordinates></Point></Placemark>"));
+  const auto fields = rdb->AttrDb->Fields("Feature");
+  ASSERT_EQ(fields.size(), 13u) << "FID, Note, seven fixed, three fields and one Data name";
+  EXPECT_EQ(fields[10].type, dao::DataType::Double);
+  EXPECT_EQ(fields[11].type, dao::DataType::Long);
+  EXPECT_EQ(FeatureText(0, "name_long"),
+            "Qu\xC3\xA9"
+            "bec");
+  EXPECT_EQ(FeatureValue(0, "pop"), dao::Value(8.5e6));
+  EXPECT_EQ(FeatureText(0, "note_"), "capital")
+      << "the value, not its display name, beside the table's own Note";
+  EXPECT_EQ(FeatureText(1, "name_long"), " ") << "not inherited from the first placemark";
+  EXPECT_EQ(FeatureValue(1, "rank"), dao::Value(std::int64_t{7}));
+  // Fast select finds a row by any of them through its index.
+  rdb->FeatureRs->SetIndex("name_long");
+  rdb->FeatureRs->Seek("=", dao::Value(std::string("Qu\xC3\xA9"
+                                                   "bec")));
+  EXPECT_FALSE(rdb->FeatureRs->NoMatch());
+}
+
 TEST_F(KmlImportTest, TooManyDeclaredColumnsAreRefusedAndThePreviousDatabaseStays) {
   ASSERT_TRUE(Import(
       "<Placemark><name>kept</name><Point><coordinates>1,2</coordinates></Point></Placemark>"));
