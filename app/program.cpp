@@ -10,6 +10,10 @@ namespace {
 host::MenuBarLinks MenuLinks(Program& p) {
   host::MenuBarLinks l;
   l.setWorkspaceToolbarVisible = [&p](bool v) { p.frmQuarlin.Toolbar1.SetVisible(v); };
+  l.showWorkspace = [&p](bool shown) {
+    if (p.frmQuarlin.loaded())
+      p.frmQuarlin.optStart[shown ? workspace::kDock : workspace::kEmbed].SetValue(true);
+  };
   l.startCircleTool = [&p] { p.frmQuarlin.Command36_Click(); };
   l.unloadWorkspace = [&p] { p.frmQuarlin.Unload(); };
   l.workspaceHwnd = [&p] { return p.frmQuarlin.loaded() ? p.frmQuarlin.hwnd() : 0; };

@@ -65,6 +65,8 @@ int VirtualKey(SDL_Keycode k) {
   }
 }
 
+constexpr int kWindowWidth = 1600, kWindowHeight = 900;
+
 int MouseButton(Uint8 b) {
   return b == SDL_BUTTON_RIGHT ? VK_RBUTTON : b == SDL_BUTTON_MIDDLE ? VK_MBUTTON : VK_LBUTTON;
 }
@@ -140,14 +142,15 @@ int RunWindow(const WindowOptions& o) {
     return 2;
   }
 
-  Desktop desktop(Clock::Kind::Real);
+  // Wide enough for the globe and the workspace docked beside it.
+  Desktop desktop(Clock::Kind::Real, kWindowWidth, kWindowHeight);
   earth::GlobeOptions go;
   go.camera.focusLatitude = o.globe.lat.value_or(kDefaultLat);
   go.camera.focusLongitude = o.globe.lon.value_or(kDefaultLon);
   go.camera.range = o.globe.range.value_or(kDefaultRange);
   go.camera.tilt = o.globe.tilt.value_or(0);
   go.camera.azimuth = o.globe.azimuth.value_or(0);
-  go.placement = {40, 20, 40 + 1024, 20 + 740};
+  go.placement = {20, 20, 1000, kWindowHeight - 20};
   auto globe = earth::Globe::Start(desktop, terrain, go);
   for (int k = 0; k < 2000 && globe->IsInitialized() == 0; ++k) desktop.Sleep(1);
   // A file the globe cannot open is an error in the command line: it is
@@ -181,10 +184,16 @@ int RunWindow(const WindowOptions& o) {
           desktop.InjectMouseMove(e.motion.x, e.motion.y);
           break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          desktop.InjectMouseMove(e.button.x, e.button.y);
+        case SDL_MOUSEBUTTONUP: {
+          // The press lands where it happened; a move is told only when the
+          // pointer is not there yet, never as a move that did not happen.
+          POINT at{};
+          desktop.GetCursorPos(&at);
+          if (at.x != e.button.x || at.y != e.button.y)
+            desktop.InjectMouseMove(e.button.x, e.button.y);
           desktop.InjectMouseButton(MouseButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
           break;
+        }
         case SDL_MOUSEWHEEL:
           desktop.InjectMouseWheel(e.wheel.y * 120);
           break;
@@ -205,6 +214,13 @@ int RunWindow(const WindowOptions& o) {
 
   Program program(desktop, o.globe.dir, runtime::Pcg32::FromClock().NextU32());
   program.Start();
+  if (!program.ended() && o.mode != "embed") {
+    const int mode = o.mode == "normal" ? workspace::kNormal
+                     : o.mode == "dock" ? workspace::kDock
+                                        : workspace::kMdiChild;
+    program.frmQuarlin.optStart[mode].SetValue(true);
+    if (mode == workspace::kDock) program.frmGEMenu.bexo.Find("bexoToolbar")->Checked = true;
+  }
   int code = program.ended() ? 1 : 0;
   while (!quit && !program.ended() && globe->running()) {
     desktop.DoEvents();

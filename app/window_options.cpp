@@ -18,6 +18,10 @@ void AddWindowOptions(CLI::App& app, WindowOptions& o) {
   app.add_option("--tilt", o.globe.tilt, "camera tilt in degrees (default 0)")->check(CLI::Range(0.0, 90.0));
   app.add_option("--azimuth", o.globe.azimuth, "camera azimuth in degrees (default 0)")
       ->check(CLI::Range(-360.0, 360.0));
+  app.add_option("--mode", o.mode,
+                 "how the workspace shows: embed (its contour buttons in the globe's menu bar; the "
+                 "menu's VorlanBar docks it), dock (beside the globe), normal or mdichild")
+      ->check(CLI::IsMember({"normal", "dock", "embed", "mdichild"}));
   app.add_option("--dir", o.globe.dir, "program folder where documents go (default .)");
   app.add_option("--quit-after", o.quitAfterMs, "close the window after this many milliseconds")
       ->check(CLI::Range(0, 86400000));

@@ -17,6 +17,9 @@ struct WindowOptions {
   ContourOptions globe;  // --dem, the camera options and --dir
   // A KML file the globe opens once it runs, before the window shows.
   std::optional<std::string> kml;
+  // How the workspace shows once the program runs: "normal", "dock",
+  // "embed" (the program's own start) or "mdichild".
+  std::string mode = "embed";
   // For unattended runs (a screenshot in CI): end after this many ms and
   // write the screen to this PNG first.
   std::optional<int> quitAfterMs;

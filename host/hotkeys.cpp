@@ -11,7 +11,10 @@ Hotkeys::Hotkeys(Desktop& desktop) : desktop_(desktop) {
 
 void Hotkeys::HotkeyInstall(HWND hwnd) {
   if (!desktop_.IsWindow(hwnd)) return;
-  SavedWndProc = desktop_.SetWindowLongA(hwnd, GWL_WNDPROC, proc_);
+  // Installed again (the workspace embedded a second time): the procedure
+  // saved the first time stays, or the window would call itself forever.
+  if (desktop_.GetWindowLongA(hwnd, GWL_WNDPROC) != proc_)
+    SavedWndProc = desktop_.SetWindowLongA(hwnd, GWL_WNDPROC, proc_);
   for (int k = 0; k < kUsed; ++k)
     desktop_.RegisterHotKey(hwnd, HotkeyIds[static_cast<std::size_t>(k)],
                             static_cast<UINT>(HotkeyModifiers[static_cast<std::size_t>(k)]),

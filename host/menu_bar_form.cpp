@@ -45,9 +45,8 @@ FrmGEMenu::FrmGEMenu(Desktop& desktop, int program, GEWindows& ge, Hotkeys& hotk
   bexo.Add("contourAbout", "About Altimar").Click = [this] { contourAbout_Click(); };
   bexo.Add("sep1", "-");
   bexo.Add("contourBar", "ContourBar          Ctrl+F9").Click = [this] { contourBar_Click(); };
-  auto& vorlan = bexo.Add("bexoToolbar", "VorlanBar");
-  vorlan.Enabled = false;
-  vorlan.Click = [this] { bexoToolbar_Click(); };
+  // The way into the workspace from the window: its toggle docks it.
+  bexo.Add("bexoToolbar", "VorlanBar").Click = [this] { bexoToolbar_Click(); };
   auto& pdf = bexo.Add("GE2PDF", "Export current Section into 3DPDF");
   pdf.Visible = false;
   pdf.Click = [this] { GE2PDF_Click(); };
@@ -144,7 +143,7 @@ void FrmGEMenu::contourBar_Click() {
 void FrmGEMenu::bexoToolbar_Click() {
   Menu* item = bexo.Find("bexoToolbar");
   item->Checked = !item->Checked;
-  if (links_.setWorkspaceToolbarVisible) links_.setWorkspaceToolbarVisible(item->Checked);
+  if (links_.showWorkspace) links_.showWorkspace(item->Checked);
   SetNormalLook();
 }
 

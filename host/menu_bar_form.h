@@ -19,6 +19,8 @@ namespace altimar::host {
 // What the menu reaches in the rest of the program; the program wires it.
 struct MenuBarLinks {
   std::function<void(bool visible)> setWorkspaceToolbarVisible;
+  // Shows the whole workspace docked beside the globe, or embeds it again.
+  std::function<void(bool shown)> showWorkspace;
   std::function<void()> startCircleTool;  // the workspace's circle pick-up
   std::function<void()> unloadWorkspace;
   std::function<win::HWND()> workspaceHwnd;

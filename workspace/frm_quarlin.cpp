@@ -212,6 +212,7 @@ void FrmQuarlin::ShowWorkspaceToolbar() {
   BuildWorkspaceToolbar();
   if (m_.source.OpenFileType != kNoSource) EnableAllButtons();
   Toolbar1.SetVisible(true);
+  Toolbar1.Refresh();  // drawn now, not at the first hover
 }
 
 void FrmQuarlin::AttachToGEMenuBar(Control& control) {

@@ -1,6 +1,7 @@
 #include "platform/forms/menu.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/forms/paint.h"
 #include "platform/win/gdi.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr int kItemHeight = 20;
 constexpr int kSeparatorHeight = 8;
 constexpr int kWidth = 220;
+constexpr int kClickSlop = 2;  // pixels a click may move and stay a click
 }  // namespace
 
 Menu& Menu::Add(std::string name, std::string caption) {
@@ -64,8 +66,13 @@ Menu* RunPopup(Desktop& d, int program, Menu& menu, int flags, POINT at) {
   const UINT chooseOn = (flags & vbPopupMenuRightButton) ? WM_RBUTTONUP : WM_LBUTTONUP;
   // Opened by a press: the release of that press, before the pointer moves,
   // does not choose (the menu opens over the button that was pressed).
+  // A move counts only when the pointer leaves where the press was (by
+  // more than a click's slop): a click opens the menu and a second click
+  // chooses, a press dragged onto an item and released there chooses it.
   bool openingPress = (d.GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0 ||
                       (d.GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0;
+  POINT pressedAt{};
+  d.GetCursorPos(&pressedAt);
   popup = d.CreateWindowExA(WS_EX_TOPMOST, "#32768", "", WS_VISIBLE | WS_POPUP, at.x, at.y, kWidth, height,
                             0, program, [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
                               const int cx = GET_X_LPARAM(lp), cy = GET_Y_LPARAM(lp);
@@ -79,7 +86,13 @@ Menu* RunPopup(Desktop& d, int program, Menu& menu, int flags, POINT at) {
                                   }
                                 return 0;
                               }
-                              if (msg == WM_MOUSEMOVE) openingPress = false;
+                              if (msg == WM_MOUSEMOVE && openingPress) {
+                                POINT now{};
+                                d.GetCursorPos(&now);
+                                if (std::abs(now.x - pressedAt.x) > kClickSlop ||
+                                    std::abs(now.y - pressedAt.y) > kClickSlop)
+                                  openingPress = false;
+                              }
                               if ((msg == WM_LBUTTONUP || msg == chooseOn) && openingPress) {
                                 openingPress = false;
                               } else if (msg == WM_LBUTTONUP || msg == chooseOn) {

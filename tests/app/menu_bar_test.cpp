@@ -34,6 +34,7 @@ class MenuBarTest : public ProgramTest {
     d.DoEvents();
   }
   static constexpr int kContourBar = 2 + 20 + 20 + 8 + 10;
+  static constexpr int kVorlanBar = kContourBar + 20;
   static constexpr int kCamera = 2 + 20 + 20 + 8 + 20 + 20 + 8 + 10;
   static constexpr int kExit = 2 + 20 + 20 + 8 + 20 + 20 + 8 + 20 + 20 + 8 + 10;
 };
@@ -67,6 +68,38 @@ TEST_F(MenuBarTest, ALeftPressOpensTheMenuUnderTheButtonEvenAfterTheGlobeMoved) 
   ChooseFromMenu(MenuItem(kContourBar));
   EXPECT_FALSE(program->frmQuarlin.Toolbar1.Visible()) << "twice hides it again";
   EXPECT_FALSE(program->frmGEMenu.bexo.Find("contourBar")->Checked);
+}
+
+TEST_F(MenuBarTest, AClickOpensTheMenuAndVorlanBarDocksTheWorkspaceBesideTheGlobe) {
+  RECT b;
+  d.GetWindowRect(program->frmGEMenu.Frame1.hwnd(), &b);
+  // As a window system reports a click: the pointer's place with each
+  // button event, though it did not move.
+  // The release chooses nothing: the second click finds the menu open.
+  auto& q = program->frmQuarlin;
+  ASSERT_EQ(q.ConnectMode, workspace::kEmbed);
+  for (bool down : {true, false}) {
+    d.InjectMouseMove(b.left + 8, b.top + 8);
+    d.InjectMouseButton(VK_LBUTTON, down);
+  }
+  const POINT vorlan = MenuItem(kVorlanBar);
+  d.InjectClick(vorlan.x, vorlan.y);
+  d.DoEvents();
+  EXPECT_EQ(d.FindWindowA("#32768", ""), 0);
+  EXPECT_EQ(q.ConnectMode, workspace::kDock);
+  EXPECT_TRUE(program->frmGEMenu.bexo.Find("bexoToolbar")->Checked);
+  RECT g, w;
+  d.GetWindowRect(globe->GetMainHwnd(), &g);
+  d.GetWindowRect(q.hwnd(), &w);
+  EXPECT_EQ(w.left, g.right) << "docked at the globe's right edge";
+  EXPECT_TRUE(q.Command6.Visible()) << "its Open button there";
+  // A press dragged onto the item and released there chooses it: undocked.
+  d.InjectMouseMove(b.left + 8, b.top + 8);
+  d.InjectMouseButton(VK_LBUTTON, true);
+  d.InjectMouseMove(vorlan.x, vorlan.y);
+  d.InjectMouseButton(VK_LBUTTON, false);
+  d.DoEvents();
+  EXPECT_EQ(q.ConnectMode, workspace::kEmbed);
 }
 
 TEST_F(MenuBarTest, HoverLooksAndTheRightButton) {
