@@ -170,6 +170,7 @@ int RunWindow(const WindowOptions& o) {
     return 2;
   }
   bool quit = false;
+  std::uint64_t shownGeneration = ~0ull;
   const auto started = std::chrono::steady_clock::now();
   // Every turn of any loop (the main one, a modal dialog's, a long run's
   // DoEvents) takes the person's input and shows the screen.
@@ -209,8 +210,14 @@ int RunWindow(const WindowOptions& o) {
     POINT p;
     desktop.GetCursorPos(&p);
     screen.Pointer(desktop.CursorShapeAt(p) == 11);
-    screen.Show(desktop.ComposeScreen());
+    const Surface& composed = desktop.ComposeScreen();
+    if (desktop.screenGeneration() != shownGeneration) {
+      shownGeneration = desktop.screenGeneration();
+      screen.Show(composed);
+    }
   });
+  // Idle, the window sleeps until the person acts or a timer is due.
+  desktop.SetInputWait([](std::uint32_t ms) { SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)); });
 
   Program program(desktop, o.globe.dir, runtime::Pcg32::FromClock().NextU32());
   program.Start();
@@ -221,10 +228,13 @@ int RunWindow(const WindowOptions& o) {
     program.frmQuarlin.optStart[mode].SetValue(true);
     if (mode == workspace::kDock) program.frmGEMenu.bexo.Find("bexoToolbar")->Checked = true;
   }
+  // The person starts in front of the globe: its hot keys work from the
+  // first frame, not only after a click on it.
+  if (!program.ended()) desktop.SetForegroundWindow(globe->GetMainHwnd());
   int code = program.ended() ? 1 : 0;
   while (!quit && !program.ended() && globe->running()) {
     desktop.DoEvents();
-    desktop.Sleep(10);
+    desktop.WaitForWork(100);
     if (o.quitAfterMs &&
         std::chrono::steady_clock::now() - started > std::chrono::milliseconds(*o.quitAfterMs))
       break;
@@ -236,6 +246,7 @@ int RunWindow(const WindowOptions& o) {
     }
   }
   desktop.SetPump(nullptr);
+  desktop.SetInputWait(nullptr);
   return code;
 }
 

@@ -163,6 +163,13 @@ class Desktop {
   void RunModalLoop(HWND hwnd);
   // A front end feeds real input: it is called on every turn of a loop.
   void SetPump(std::function<void()> pump) { pump_ = std::move(pump); }
+  // A front end's wait for the person's input: at most ms, returning early
+  // when input comes. Without one, idle loops sleep.
+  void SetInputWait(std::function<void(std::uint32_t ms)> wait) { inputWait_ = std::move(wait); }
+  // An idle loop's pause: until input may be there or the next timer is
+  // due, at most capMs; none when work is queued. The next turn then takes
+  // the input at once.
+  void WaitForWork(std::uint32_t capMs);
   bool headless() const { return !pump_; }
   // Headless, a modal loop with no input left asks this first (a script
   // acting on the open window); false means it has nothing more to do.
@@ -200,6 +207,9 @@ class Desktop {
   Surface& DesktopOverlay() { return overlay_; }
   std::vector<std::uint8_t>& OverlayMask() { return overlayMask_; }
   void MarkScreenDirty() { screenDirty_ = true; }
+  // Counts the compositions that changed the screen: a front end shows the
+  // screen again only when it changed.
+  std::uint64_t screenGeneration() const { return screenGeneration_; }
   std::string SaveScreenPng(const std::string& path);
   std::string SaveWindowPng(HWND hwnd, const std::string& path);
 
@@ -296,6 +306,8 @@ class Desktop {
   Surface screen_, overlay_;
   std::vector<std::uint8_t> overlayMask_;
   bool screenDirty_ = true;
+  std::uint64_t screenGeneration_ = 0;
+  std::function<void(std::uint32_t)> inputWait_;
   bool anyInvalid_ = false;  // some window waits for WM_PAINT
 };
 

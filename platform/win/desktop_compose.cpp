@@ -106,6 +106,7 @@ const Surface& Desktop::ComposeScreen() {
       if (mask[x]) to[x] = from[x];
   }
   screenDirty_ = false;
+  ++screenGeneration_;
   return screen_;
 }
 

@@ -15,6 +15,19 @@ constexpr std::uint64_t kHeadlessModalBudgetMs = 60000;
 
 void Desktop::Sleep(std::uint32_t ms) { clock_.Sleep(ms); }
 
+void Desktop::WaitForWork(std::uint32_t capMs) {
+  if (!input_.empty() || !posted_.empty()) return;
+  const std::uint64_t now = clock_.NowMs();
+  std::uint64_t ms = capMs;
+  if (nextDue_ != kNever) ms = nextDue_ > now ? std::min<std::uint64_t>(ms, nextDue_ - now) : 0;
+  if (ms == 0) return;
+  nextPump_ = 0;  // what the wait brings is taken on the next turn
+  if (inputWait_)
+    inputWait_(static_cast<std::uint32_t>(ms));
+  else
+    clock_.Sleep(static_cast<std::uint32_t>(ms));
+}
+
 void Desktop::ScheduleTimers() {
   nextDue_ = kNever;
   for (const auto& t : timers_) nextDue_ = std::min(nextDue_, t.due);
@@ -107,7 +120,7 @@ void Desktop::RunModalLoop(HWND hwnd) {
     if (!IsWindow(hwnd) || !IsWindowVisible(hwnd)) return;
     if (hadWork) continue;
     if (!headless()) {
-      clock_.Sleep(2);
+      WaitForWork(20);
       continue;
     }
     // Headless and nothing queued: a script may act, else only timers can
