@@ -217,7 +217,8 @@ int RunWindow(const WindowOptions& o) {
     }
   });
   // Idle, the window sleeps until the person acts or a timer is due.
-  desktop.SetInputWait([](std::uint32_t ms) { SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)); });
+  desktop.SetInputWait(
+      [](std::uint32_t ms) { SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)); });
 
   Program program(desktop, o.globe.dir, runtime::Pcg32::FromClock().NextU32());
   program.Start();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/runtime/number_text.h"
@@ -113,22 +114,26 @@ void FrmContour::Form_Load() {
   for (auto& o : Option1) o.ClickIndex = [this](int i) { Option1_Click(i); };
   for (auto& o : Option2) o.ClickIndex = [this](int i) { Option2_Click(i); };
   VScroll1.Change = [this] { VScroll1_Change(); };
-  VScroll3.Change = [this] {
-    Text1.SetText(std::to_string(VScroll3.Value()));
-    FocusIfEnabled(Text1);
-  };
-  VScroll4.Change = [this] {
-    Text13.SetText(std::to_string(VScroll4.Value()));
-    FocusIfEnabled(Text13);
-  };
-  VScroll5.Change = [this] {
-    Text14.SetText(runtime::General7(static_cast<float>(VScroll5.Value()) / 10.0f));
-    if (loaded_) Text14.SetFocus();
-  };
-  VScroll6.Change = [this] {
-    Text15.SetText(std::to_string(VScroll6.Value()) + "%");
-    if (loaded_) Text15.SetFocus();
-  };
+  typed_ = {{&Text13, &VScroll4, 1, "number of levels"},
+            {&Text1, &VScroll3, 1, "contour interval"},
+            {&Text14, &VScroll5, 10, "line width"},
+            {&Text15, &VScroll6, 1, "line opacity"}};
+  for (const TypedNumber& field : typed_) {
+    field.bar->Change = [this, field] {
+      field.box->SetText(BarText(field));
+      if (field.box == &Text13 || field.box == &Text1)
+        FocusIfEnabled(*field.box);
+      else if (loaded_)
+        field.box->SetFocus();
+    };
+    field.box->KeyPress = [this, field](int& key) {
+      if (key == VK_RETURN) {
+        key = 0;
+        CommitTyped(field);
+      }
+    };
+    field.box->LostFocus = [this, field] { CommitTyped(field); };
+  }
   Command1.Click = [this] { Command1_Click(); };
   Command2.Click = [this] { Command2_Click(); };
   Command3.Click = [this] { Command3_Click(); };
@@ -169,7 +174,51 @@ bool FrmContour::ProgressChecked() {
   return chcContourProgress.Value == 1;
 }
 
-void FrmContour::ApplySettings() {
+std::string FrmContour::BarText(const TypedNumber& field) const {
+  const int v = field.bar->Value();
+  if (field.box == &Text14) return runtime::General7(static_cast<float>(v) / 10.0f);
+  return std::to_string(v) + (field.box == &Text15 ? "%" : "");
+}
+
+bool FrmContour::CommitTyped(const TypedNumber& field) {
+  std::string text = field.box->Text();
+  while (!text.empty() && (text.back() == ' ' || text.back() == '%')) text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+  char* end = nullptr;
+  const double typed = std::strtod(text.c_str(), &end);
+  const double scaled = typed * field.scale;
+  const int low = std::min(field.bar->Min, field.bar->Max);
+  const int high = std::max(field.bar->Min, field.bar->Max);
+  const bool number = !text.empty() && end == text.c_str() + text.size() && std::isfinite(typed);
+  if (number && scaled >= low - 1e-9 && scaled <= high + 1e-9 &&
+      std::abs(scaled - std::nearbyint(scaled)) < 1e-9) {
+    field.bar->SetValue(static_cast<int>(std::nearbyint(scaled)));
+    field.box->SetText(BarText(field));  // as the run will use it
+    return true;
+  }
+  // The box shows what the run uses again before the message, which may
+  // move the focus.
+  const std::string was = field.box->Text();
+  field.box->SetText(BarText(field));
+  const std::string range =
+      field.scale == 1
+          ? "a whole number from " + std::to_string(low) + " to " + std::to_string(high)
+          : "a number from " + runtime::General7(static_cast<float>(low / field.scale)) + " to " +
+                runtime::General7(static_cast<float>(high / field.scale)) + " in steps of " +
+                runtime::General7(static_cast<float>(1 / field.scale));
+  desktop().MessageBoxA(0, "'" + was + "' is not a " + field.what + ": type " + range + ".",
+                        "Altimar", MB_OK);
+  return false;
+}
+
+bool FrmContour::CommitAllTyped() {
+  bool all = true;
+  for (const TypedNumber& field : typed_) all = CommitTyped(field) && all;
+  return all;
+}
+
+bool FrmContour::ApplySettings() {
+  if (!CommitAllTyped()) return false;
   c_.SampleDelayMs = (10 - Slider1.Value()) * 10;
   c_.GridCols = static_cast<Integer>(VScroll1.Value());
   c_.GridRows = static_cast<Integer>(VScroll2.Value());
@@ -184,6 +233,7 @@ void FrmContour::ApplySettings() {
   c_.NumLevels = static_cast<Integer>(VScroll4.Value());
   c_.LevelInterval = static_cast<Integer>(VScroll3.Value());
   c_.LevelList = Text12.Text();
+  return true;
 }
 
 void FrmContour::LoadSettings() {
@@ -207,7 +257,7 @@ void FrmContour::LoadSettings() {
 }
 
 void FrmContour::Command1_Click() {
-  ApplySettings();
+  if (!ApplySettings()) return;  // the dialog stays open on the refused box
   Hide();
 }
 
@@ -217,9 +267,9 @@ void FrmContour::Command2_Click() {
 }
 
 ContourRunResult FrmContour::Command3_Click() {
-  ApplySettings();
-  c_.RetraceOnly = true;
   ContourRunResult r;
+  if (!ApplySettings()) return r;  // nothing runs with a value the boxes do not show
+  c_.RetraceOnly = true;
   try {
     r = c_.MakeContourFile((std::filesystem::path(programDir_) / "contour.kml").string());
   } catch (const automation::AutomationError& e) {
@@ -253,7 +303,10 @@ void FrmContour::VScroll1_Change() {
     // No globe to ask: the rectangle last read stands.
   }
   const long cols = VScroll1.Value();
-  long rows = r.width() > 0 ? static_cast<long>(std::floor(static_cast<double>(cols * r.height()) / r.width())) : 5;
+  long rows =
+      r.width() > 0
+          ? static_cast<long>(std::floor(static_cast<double>(cols * r.height()) / r.width()))
+          : 5;
   if (rows < 5) rows = 5;
   const long shown = rows >= 1000 ? 999 : rows;
   VScroll2.SetValue(static_cast<int>(shown));
@@ -286,8 +339,10 @@ void FrmContour::Picture1_MouseDown(int, int, double x, double) {
   if (x > w / 3 && x < 2 * w / 3) return;
   const std::int32_t chosen = picker_.PickColour(x < w / 3 ? low_ : high_);
   if (chosen < 0) return;
-  if (x < w / 3) low_ = chosen;
-  else if (x > 2 * w / 3) high_ = chosen;
+  if (x < w / 3)
+    low_ = chosen;
+  else if (x > 2 * w / 3)
+    high_ = chosen;
   PaintColorPreview(low_, high_);
 }
 
@@ -298,8 +353,9 @@ void FrmContour::PaintColorPreview(std::int32_t low, std::int32_t high) {
   for (int x = 0; x < w; ++x) {
     const double t = w > 1 ? static_cast<double>(x) / (w - 1) : 0;
     auto mix = [t](int p, int q) { return static_cast<int>(std::nearbyint(p + (q - p) * t)); };
-    const Pixel colour = ToPixel(RGB(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)),
-                                     mix(GetBValue(a), GetBValue(b))));
+    const Pixel colour =
+        ToPixel(RGB(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)),
+                    mix(GetBValue(a), GetBValue(b))));
     s.FillRect(x, 0, x + 1, s.height(), colour);
   }
   Picture1.Refresh();

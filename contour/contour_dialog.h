@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "contour/contour.h"
 #include "host/application_ge.h"
@@ -26,7 +27,8 @@ class FrmContour : public forms::Form {
   forms::CommandButton Command3{*this, "Command3"};  // Apply
   forms::Frame Frame3{*this, "Frame3"};
   forms::Frame Frame4{*this, "Frame4", &Frame3};
-  forms::OptionButton Option1[3] = {{*this, "Option1", 0, &Frame4}, {*this, "Option1", 1, &Frame4},
+  forms::OptionButton Option1[3] = {{*this, "Option1", 0, &Frame4},
+                                    {*this, "Option1", 1, &Frame4},
                                     {*this, "Option1", 2, &Frame4}};
   forms::Label Label16{*this, "Label16", &Frame4};
   forms::VScrollBar VScroll4{*this, "VScroll4", &Frame4};
@@ -46,7 +48,8 @@ class FrmContour : public forms::Form {
   forms::TextBox Text15{*this, "Text15", &Frame1};
   forms::Frame Frame2{*this, "Frame2"};
   forms::Label Label21{*this, "Label21", &Frame2};
-  forms::OptionButton Option2[3] = {{*this, "Option2", 0, &Frame2}, {*this, "Option2", 1, &Frame2},
+  forms::OptionButton Option2[3] = {{*this, "Option2", 0, &Frame2},
+                                    {*this, "Option2", 1, &Frame2},
                                     {*this, "Option2", 2, &Frame2}};
   forms::Label Label20{*this, "Label20", &Frame2};
   forms::Slider Slider1{*this, "Slider1", &Frame2};
@@ -57,7 +60,9 @@ class FrmContour : public forms::Form {
   forms::TextBox Text9{*this, "Text9", &Frame2};
   forms::Label Label10{*this, "Label10", &Frame2};
 
-  void ApplySettings();
+  // Copies the controls into the contour state; false (nothing copied) when
+  // a typed number is refused.
+  bool ApplySettings();
   void LoadSettings();
   void Command1_Click();
   void Command2_Click();
@@ -84,6 +89,20 @@ class FrmContour : public forms::Form {
  private:
   void LayOut();
   void FocusIfEnabled(forms::TextBox& box);
+  // A number typed into a box beside its scroll bar: taken into the bar on
+  // Enter, when the box loses the focus and before OK or Apply; refused with
+  // a message, the box showing the bar's value again, when it is no number
+  // of the bar's range (the bar holds the number times `scale`).
+  struct TypedNumber {
+    forms::TextBox* box;
+    forms::VScrollBar* bar;
+    double scale;
+    const char* what;
+  };
+  bool CommitTyped(const TypedNumber& field);
+  bool CommitAllTyped();
+  std::string BarText(const TypedNumber& field) const;
+  std::vector<TypedNumber> typed_;
   Contour& c_;
   host::GEWindows& ge_;
   ui::FrmSetRGB& picker_;

@@ -24,7 +24,8 @@ void Hotkeys::HotkeyInstall(HWND hwnd) {
 void Hotkeys::HotkeyRemove(HWND hwnd) {
   if (!desktop_.IsWindow(hwnd)) return;
   desktop_.SetWindowLongA(hwnd, GWL_WNDPROC, SavedWndProc);
-  for (int k = 0; k < kUsed; ++k) desktop_.UnregisterHotKey(hwnd, HotkeyIds[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < kUsed; ++k)
+    desktop_.UnregisterHotKey(hwnd, HotkeyIds[static_cast<std::size_t>(k)]);
 }
 
 LRESULT Hotkeys::HotkeyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -86,7 +86,8 @@ void FrmGEMenu::Form_Load() {
   };
 
   RECT r;
-  if (ge_.GEMainHwnd != 0 && desktop().GetWindowRect(ge_.GEMainHwnd, &r) && links_.initScreenDrawing)
+  if (ge_.GEMainHwnd != 0 && desktop().GetWindowRect(ge_.GEMainHwnd, &r) &&
+      links_.initScreenDrawing)
     links_.initScreenDrawing();
 }
 
@@ -105,7 +106,9 @@ void FrmGEMenu::SetNormalLook() {
   Label1.Refresh();
 }
 
-void FrmGEMenu::SetPressedLook(bool pressed) { PrintFace(pressed ? kHoverFace : kNormalFace); }
+void FrmGEMenu::SetPressedLook(bool pressed) {
+  PrintFace(pressed ? kHoverFace : kNormalFace);
+}
 
 // Outside the control: let the pointer go and look normal. Inside: keep the
 // pointer (so that leaving is seen however fast it goes) and look raised.
@@ -173,7 +176,8 @@ void FrmGEMenu::AnimateAbout(const std::vector<std::pair<std::string, std::pair<
   if (links_.initScreenDrawing) links_.initScreenDrawing();
   for (int i = 50, k = 0; i <= 200; i += 10, k += 5) {
     // Blue passes 255 in the last frames: the RGB function keeps it at 255.
-    const std::int32_t colour = static_cast<std::int32_t>(RgbFunction(255 - k / 2.0, i + 50, k + 200));
+    const std::int32_t colour =
+        static_cast<std::int32_t>(RgbFunction(255 - k / 2.0, i + 50, k + 200));
     for (const auto& [text, at] : lines)
       if (links_.drawScreenText) links_.drawScreenText(text, colour, at.second, at.first);
     desktop().Sleep(100);

@@ -18,9 +18,10 @@ Control::~Control() {
 
 void Control::Create(HWND parent) {
   if (hwnd_ && desktop().IsWindow(hwnd_)) return;  // created once: a second window would outlive it
-  hwnd_ = desktop().CreateWindowExA(0, ClassName(), name_, (visible_ ? WS_VISIBLE : 0) | WS_CHILD,
-                                    x_, y_, w_, h_, parent, desktop().ProgramOf(parent),
-                                    [this](HWND, UINT m, WPARAM w, LPARAM l) { return Proc(m, w, l); });
+  hwnd_ =
+      desktop().CreateWindowExA(0, ClassName(), name_, (visible_ ? WS_VISIBLE : 0) | WS_CHILD, x_,
+                                y_, w_, h_, parent, desktop().ProgramOf(parent),
+                                [this](HWND, UINT m, WPARAM w, LPARAM l) { return Proc(m, w, l); });
   desktop().EnableWindow(hwnd_, enabled_);
 }
 
@@ -76,7 +77,9 @@ void Control::Refresh() {
   desktop().WindowRepainted(hwnd_);
 }
 
-void Control::Paint(Surface& s) { s.Fill(paint::kFace); }
+void Control::Paint(Surface& s) {
+  s.Fill(paint::kFace);
+}
 
 void Control::OnClick() {
   if (Click) Click();
@@ -102,8 +105,10 @@ LRESULT Control::Proc(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (pressed_) OnDrag(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-      else OnHover(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+      if (pressed_)
+        OnDrag(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+      else
+        OnHover(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
       if (MouseMove) MouseMove((wp & MK_LBUTTON) ? vbLeftButton : 0, shift, x, y);
       return 0;
     case WM_LBUTTONUP:
@@ -132,6 +137,14 @@ LRESULT Control::Proc(UINT msg, WPARAM wp, LPARAM lp) {
         if (KeyPress) KeyPress(ascii);
         if (ascii != 0) OnKeyPress(ascii);
       }
+      return 0;
+    }
+    case WM_KILLFOCUS:
+      if (LostFocus) LostFocus();
+      return 0;
+    case WM_MOUSEWHEEL: {
+      const auto delta = static_cast<std::int16_t>(HIWORD(wp));
+      if (delta != 0 && Enabled()) OnWheel(delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1));
       return 0;
     }
     case WM_CHAR: {

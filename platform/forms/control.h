@@ -46,6 +46,8 @@ class Control {
   MouseHandler MouseDown, MouseMove, MouseUp;
   KeyHandler KeyDown;
   KeyPressHandler KeyPress;
+  // The focus went to another window: a typed value is committed there.
+  ClickHandler LostFocus;
 
  protected:
   virtual void Paint(win::Surface& s);
@@ -60,6 +62,8 @@ class Control {
   virtual void OnDrag(int x, int y) { (void)x, (void)y; }
   // The pointer moved over the control with no button held.
   virtual void OnHover(int x, int y) { (void)x, (void)y; }
+  // A notch of the wheel over the control (+1 away from the person).
+  virtual void OnWheel(int notches) { (void)notches; }
   win::Desktop& desktop() { return form_.desktop(); }
   bool pressed_ = false;  // the left button went down on it and is held
 

@@ -85,7 +85,13 @@ class ScrollBar : public Control {
   void Paint(win::Surface& s) override;
   void OnClick() override;
   void OnPress(int x, int y) override { pressAt_ = horizontal_ ? x : y; }
-  const char* ClassName() const override { return horizontal_ ? "ThunderHScrollBar" : "ThunderVScrollBar"; }
+  // The wheel steps as the arrows do: away from the person is up the bar.
+  void OnWheel(int notches) override {
+    SetValue(value_ - notches * SmallChange * (Max >= Min ? 1 : -1));
+  }
+  const char* ClassName() const override {
+    return horizontal_ ? "ThunderHScrollBar" : "ThunderVScrollBar";
+  }
 
  private:
   bool horizontal_;
@@ -137,8 +143,13 @@ class ComboBox : public Control {
   int ListIndex() const { return index_; }
   // Selecting an item by code raises Click, as a click would.
   void SetListIndex(int i);
-  std::string Text() const { return index_ >= 0 ? items_[static_cast<std::size_t>(index_)] : text_; }
-  void SetText(const std::string& t) { text_ = t; Refresh(); }
+  std::string Text() const {
+    return index_ >= 0 ? items_[static_cast<std::size_t>(index_)] : text_;
+  }
+  void SetText(const std::string& t) {
+    text_ = t;
+    Refresh();
+  }
 
  protected:
   void Paint(win::Surface& s) override;

@@ -76,7 +76,7 @@ class Desktop {
   bool IsWindow(HWND hwnd) const;
   HWND GetDesktopWindow() const { return kDesktopWindow; }
   HWND FindWindowA(const char* className, const char* title) const;
-  void EnumWindows(const std::function<bool(HWND)>& f) const;       // top-level, front to back
+  void EnumWindows(const std::function<bool(HWND)>& f) const;  // top-level, front to back
   void EnumChildWindows(HWND parent, const std::function<bool(HWND)>& f) const;
   HWND GetWindow(HWND hwnd, UINT relation) const;
   int GetWindowTextA(HWND hwnd, char* buffer, int size) const;
@@ -92,7 +92,7 @@ class Desktop {
   bool ScreenToClient(HWND hwnd, POINT* p) const;
   bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
   bool MoveWindow(HWND hwnd, int x, int y, int w, int h, bool repaint);
-  bool ShowWindow(HWND hwnd, int cmd);  // returns whether it was visible before
+  bool ShowWindow(HWND hwnd, int cmd);    // returns whether it was visible before
   bool IsWindowVisible(HWND hwnd) const;  // it and all its parents
   bool IsIconic(HWND hwnd) const;
   bool IsZoomed(HWND hwnd) const;

@@ -13,7 +13,9 @@ constexpr std::uint64_t kPumpEveryMs = 5;
 constexpr std::uint64_t kHeadlessModalBudgetMs = 60000;
 }  // namespace
 
-void Desktop::Sleep(std::uint32_t ms) { clock_.Sleep(ms); }
+void Desktop::Sleep(std::uint32_t ms) {
+  clock_.Sleep(ms);
+}
 
 void Desktop::WaitForWork(std::uint32_t capMs) {
   if (!input_.empty() || !posted_.empty()) return;
@@ -58,13 +60,16 @@ void Desktop::RunTimers() {
   for (const auto& t : timers_)
     if (t.due <= now) due.push_back(t.serial);
   for (std::uint64_t serial : due) {
-    auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.serial == serial; });
+    auto it = std::find_if(timers_.begin(), timers_.end(),
+                           [&](const Timer& t) { return t.serial == serial; });
     if (it == timers_.end()) continue;
     it->due = now + it->interval;  // no bursts to catch up after a long pause
     const Timer t = *it;
     ScheduleTimers();
-    if (t.proc) t.proc();
-    else if (t.hwnd) SendMessageA(t.hwnd, WM_TIMER, t.id, 0);
+    if (t.proc)
+      t.proc();
+    else if (t.hwnd)
+      SendMessageA(t.hwnd, WM_TIMER, t.id, 0);
   }
   ScheduleTimers();
 }
@@ -90,8 +95,9 @@ bool Desktop::NextInputFor(HWND modal) const {
   if (input_.empty()) return true;
   const InputEvent& e = input_.front();
   HWND target = e.kind == InputEvent::Key ? focus_
-                : capture_ != 0           ? capture_
-                                          : WindowFromPoint(e.kind == InputEvent::Move ? POINT{e.x, e.y} : cursor_);
+                : capture_ != 0
+                    ? capture_
+                    : WindowFromPoint(e.kind == InputEvent::Move ? POINT{e.x, e.y} : cursor_);
   for (; target != 0 && IsWindow(target); target = GetParent(target))
     if (target == modal) return true;
   return false;
@@ -176,9 +182,8 @@ int Desktop::MessageBoxWindow(std::string_view text, std::string_view caption, U
   }
   int answer = buttons.front().id;
   const HWND box = CreateWindowExA(
-      WS_EX_TOPMOST, "#32770", std::string(caption), WS_VISIBLE | WS_CAPTION,
-      (width_ - w) / 2, (height_ - h) / 2, w, h, 0, 0,
-      [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+      WS_EX_TOPMOST, "#32770", std::string(caption), WS_VISIBLE | WS_CAPTION, (width_ - w) / 2,
+      (height_ - h) / 2, w, h, 0, 0, [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
         if (msg == WM_LBUTTONUP) {
           for (const auto& b : buttons)
             if (b.r.Contains(GET_X_LPARAM(lp), GET_Y_LPARAM(lp))) {

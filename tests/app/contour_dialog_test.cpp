@@ -62,13 +62,15 @@ TEST_F(ContourDialogTest, ApplyWaitsForAGridAndRetracesItWithoutSampling) {
   Prepare();
   OpenFromToolbar({&dialog().Command1});
   EXPECT_FALSE(dialog().Command3.Enabled()) << "no grid yet";
-  EXPECT_EQ(d.GetParent(dialog().hwnd()), globe->GetMainHwnd()) << "shown inside the globe's window";
+  EXPECT_EQ(d.GetParent(dialog().hwnd()), globe->GetMainHwnd())
+      << "shown inside the globe's window";
   EXPECT_TRUE(q.Toolbar1.Enabled());
   EXPECT_EQ(q.Toolbar1.Button("tcontour")->Value, forms::tbrUnpressed);
 
   q.RunContour();
   ASSERT_TRUE(program->contour.GridReady);
-  EXPECT_FALSE(dialog().Command3.Enabled()) << "the dialog learns of the grid when it is next opened";
+  EXPECT_FALSE(dialog().Command3.Enabled())
+      << "the dialog learns of the grid when it is next opened";
   const std::string first = Document();
   const auto queries = globe->terrainQueries();
   const auto opened = globe->openRequests().size();
@@ -84,6 +86,57 @@ TEST_F(ContourDialogTest, ApplyWaitsForAGridAndRetracesItWithoutSampling) {
   EXPECT_EQ(globe->terrainQueries(), queries) << "no new sampling";
   EXPECT_EQ(globe->openRequests().size(), opened + 1);
   EXPECT_FALSE(program->contour.RetraceOnly);
+}
+
+TEST_F(ContourDialogTest, TypedNumbersAreTakenOrRefusedNeverIgnored) {
+  Start();
+  Prepare();
+  program->frmQuarlin.RunContour();
+  ASSERT_TRUE(program->contour.GridReady);
+  dialog().LoadSettings();
+  dialog().Command3.SetEnabled(true);  // as the toolbar's opening does once a grid is there
+  dialog().Show();
+  auto& c = dialog();
+  const std::size_t messages = d.MessageBoxLog().size();
+  // Typed, then Apply: the run uses what the boxes show.
+  c.Option1[1].SetValue(true);  // levels at a fixed interval
+  c.Text1.SetText("100");
+  c.Text14.SetText("3");
+  Click(c.Command3);
+  d.DoEvents();
+  EXPECT_EQ(program->contour.LevelInterval, 100);
+  EXPECT_EQ(program->contour.LineWidth, 3.0f);
+  EXPECT_NE(Document().find("<width>3</width>"), std::string::npos);
+  // Typed, then an arrow of its bar: the arrow steps from the typed number.
+  c.Text1.SetText("250");
+  c.Text1.SetFocus();
+  const POINT lower = At(c.VScroll3, 5, static_cast<int>(c.VScroll3.Height() / 15) - 4);
+  d.InjectClick(lower.x, lower.y);
+  d.DoEvents();
+  EXPECT_EQ(c.VScroll3.Value(), 251);
+  EXPECT_EQ(c.Text1.Text(), "251");
+  // The wheel over the bar steps it too.
+  d.InjectMouseMove(lower.x, lower.y - 8);
+  d.InjectMouseWheel(-120);
+  d.DoEvents();
+  EXPECT_EQ(c.Text1.Text(), "252");
+  EXPECT_EQ(d.MessageBoxLog().size(), messages);
+
+  // No number, or one out of the range or its steps: refused, and the box
+  // shows what stands; Apply runs nothing.
+  c.Text1.SetText("abc");
+  c.Text1.SetFocus();
+  PressKeys({VK_RETURN});
+  EXPECT_EQ(LastMessage(), "'abc' is not a contour interval: type a whole number from 1 to 1000.");
+  EXPECT_EQ(c.Text1.Text(), "252");
+  const auto opened = globe->openRequests().size();
+  c.Text14.SetText("0.15");
+  Click(c.Command3);
+  d.DoEvents();
+  EXPECT_EQ(LastMessage(),
+            "'0.15' is not a line width: type a number from 0.1 to 5 in steps of 0.1.");
+  EXPECT_EQ(globe->openRequests().size(), opened);
+  EXPECT_EQ(program->contour.LevelInterval, 100) << "nothing was taken";
 }
 
 TEST_F(ContourDialogTest, CancelAndEscapeGoBackToTheStoredSettings) {
@@ -190,7 +243,8 @@ TEST_F(ContourDialogTest, OnlyTheOuterThirdsOfThePreviewPickColours) {
   EXPECT_EQ(dlg.lowColor(), static_cast<std::int32_t>(RGB(255, 0, 0)));
   EXPECT_EQ(program->style.StyleColor, static_cast<std::int32_t>(RGB(0, 0, 255)))
       << "picking a contour colour leaves the working colour of the style dialogs";
-  const Pixel leftEdge = dlg.Picture1.Canvas().at(0, 5), rightEdge = dlg.Picture1.Canvas().at(w - 1, 5);
+  const Pixel leftEdge = dlg.Picture1.Canvas().at(0, 5),
+              rightEdge = dlg.Picture1.Canvas().at(w - 1, 5);
   EXPECT_EQ(leftEdge, 0xFF0000u);
   EXPECT_EQ(rightEdge, 0xFF00FFu);
 }
