@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -148,6 +150,17 @@ int RunWindow(const WindowOptions& o) {
   go.camera.focusLatitude = o.globe.lat.value_or(kDefaultLat);
   go.camera.focusLongitude = o.globe.lon.value_or(kDefaultLon);
   go.camera.range = o.globe.range.value_or(kDefaultRange);
+  // A DEM is looked at whole, straight down, unless the camera is given.
+  if (const auto* dem = dynamic_cast<const earth::DemTerrain*>(terrain.get());
+      dem && !o.globe.HasCamera()) {
+    const earth::CellCentreGrid c = dem->CellCentres();
+    go.camera.focusLatitude = (c.south + c.north) / 2;
+    go.camera.focusLongitude = (c.west + c.east) / 2;
+    const double metres =
+        std::max((c.north - c.south) * 111320.0,
+                 (c.east - c.west) * 111320.0 * std::cos(go.camera.focusLatitude * M_PI / 180));
+    go.camera.range = std::clamp(metres * 1.2, 1000.0, 2.0e7);
+  }
   go.camera.tilt = o.globe.tilt.value_or(0);
   go.camera.azimuth = o.globe.azimuth.value_or(0);
   go.placement = {20, 20, 1000, kWindowHeight - 20};

@@ -12,7 +12,9 @@ using automation::AutomationError;
 namespace {
 constexpr double kRangeLimit = 50000;
 constexpr const char* kTooHigh[2] = {"Too high.", "Set it a bit lower and try again."};
-constexpr const char* kTerrain[2] = {"Check Terrain in the Layers panel.", "Set it on and try again."};
+// (The globe has no layers panel to name: the view is what can change.)
+constexpr const char* kTerrain[2] = {"There is no terrain under the centre of the view.",
+                                     "Move the view over land, or over the DEM, and try again."};
 constexpr const char* kProtect[2] = {"Google Earth is starting the protect mechanism.",
                                      "You need to restart Google Earth."};
 
@@ -32,13 +34,17 @@ class LockGuard {
 }  // namespace
 
 // The pause that lets the globe settle after a camera move.
-void Contour::SettleWait() { desktop_.Sleep(static_cast<std::uint32_t>(std::max<Integer>(GESettleMs, 0))); }
+void Contour::SettleWait() {
+  desktop_.Sleep(static_cast<std::uint32_t>(std::max<Integer>(GESettleMs, 0)));
+}
 
 void Contour::ShowSamplingMessage(const char* first, const char* second) {
   ShowMessage(std::string(first) + "\r\n" + second);
 }
 
-void Contour::ShowTooHighMessage() { ShowSamplingMessage(kTooHigh[0], kTooHigh[1]); }
+void Contour::ShowTooHighMessage() {
+  ShowSamplingMessage(kTooHigh[0], kTooHigh[1]);
+}
 
 void Contour::PutCameraBack(automation::ICameraInfoGE& camera) {
   if (camera.get_Tilt() < 0) camera.put_Tilt(0);
@@ -134,7 +140,8 @@ double Contour::FlyAndSample(double lat, double lon, double range) {
   }
   if (SampleDelayMs > 0) desktop_.Sleep(static_cast<std::uint32_t>(SampleDelayMs));
   objGE->put_ElevationExaggeration(1.0);
-  return objGE->GetPointOnTerrainFromScreenCoords(0, 0)->get_Altitude();
+  const auto p = objGE->GetPointOnTerrainFromScreenCoords(0, 0);
+  return p->get_HasTerrainData() ? p->get_Altitude() : kNoDataHeight;
 }
 
 bool Contour::TerrainPoint(double x, double y, TerrainPointResult& point) {
@@ -143,7 +150,9 @@ bool Contour::TerrainPoint(double x, double y, TerrainPointResult& point) {
   auto p = objGE->GetPointOnTerrainFromScreenCoords(x, y);
   point.lon = p->get_Longitude();
   point.lat = p->get_Latitude();
-  point.alt = p->get_Altitude();
+  // Where the terrain has no height (past a DEM's edge) the node is no data:
+  // not a height of 0 that would draw false lines along the edge.
+  point.alt = p->get_HasTerrainData() ? p->get_Altitude() : kNoDataHeight;
   const double elapsed = desktop_.clock().SecondsSinceMidnight() * 10 - t0;
   return elapsed < 5.0;
 }
@@ -236,7 +245,8 @@ bool Contour::SampleByFlying() {
   bool result = true;
   // A grid one node wide would divide by zero: its single node sits on the
   // west (south) edge.
-  const double rowSteps = std::max<Long>(GridRows - 1, 1), colSteps = std::max<Long>(GridCols - 1, 1);
+  const double rowSteps = std::max<Long>(GridRows - 1, 1),
+               colSteps = std::max<Long>(GridCols - 1, 1);
   for (Long j = 0; j < GridRows && result; ++j) {
     const double lat = ViewSouth + (ViewNorth - ViewSouth) * j / rowSteps;
     for (Long i = 0; i < GridCols; ++i) {

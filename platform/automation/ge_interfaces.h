@@ -47,6 +47,9 @@ class IPointOnTerrainGE {
   virtual double get_Latitude() const = 0;
   virtual double get_Longitude() const = 0;
   virtual double get_Altitude() const = 0;
+  // Whether the terrain has a height there: a globe showing a DEM has none
+  // outside it (the altitude then reads 0, as over the sea).
+  virtual bool get_HasTerrainData() const { return true; }
 };
 
 class IViewExtentsGE {

@@ -16,13 +16,15 @@ namespace {
 
 class PointOnTerrain final : public automation::IPointOnTerrainGE {
  public:
-  explicit PointOnTerrain(GroundPoint p) : p_(p) {}
+  PointOnTerrain(GroundPoint p, bool hasData) : p_(p), hasData_(hasData) {}
   double get_Latitude() const override { return p_.lat; }
   double get_Longitude() const override { return p_.lon; }
   double get_Altitude() const override { return p_.alt; }
+  bool get_HasTerrainData() const override { return hasData_; }
 
  private:
   GroundPoint p_;
+  bool hasData_;
 };
 
 class ViewExtents final : public automation::IViewExtentsGE {
@@ -283,7 +285,8 @@ std::shared_ptr<automation::IPointOnTerrainGE> Globe::GetPointOnTerrainFromScree
       x, y, [&](double lon, double lat) { return flat ? 0.0 : GroundHeight(lon, lat); }, maxHeight,
       lastAltitude_);
   lastAltitude_ = p.alt;
-  return std::make_shared<PointOnTerrain>(p);
+  const bool hasData = flat || terrain_->HeightAt(p.lon, p.lat).has_value();
+  return std::make_shared<PointOnTerrain>(p, hasData);
 }
 
 std::shared_ptr<automation::IViewExtentsGE> Globe::get_ViewExtents() {

@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <set>
+#include <sstream>
 
 #include "contour/contour.h"
 #include "contour/contour_command.h"
@@ -28,13 +32,14 @@ class SamplingTest : public ::testing::Test {
     c.SetDialogDefaults();
   }
   // A globe over a terrain whose every query also notes which hook client listens.
-  void StartGlobe(std::function<double(double, double)> surface) {
+  void StartGlobe(std::function<std::optional<double>(double, double)> surface) {
     surface_ = std::move(surface);
-    globe = earth::Globe::Start(desktop, std::make_shared<earth::AnalyticTerrain>(
-                                             [this](double lon, double lat) -> std::optional<double> {
-                                               clientsSeen.insert(hooks.Top());
-                                               return surface_(lon, lat);
-                                             }));
+    globe =
+        earth::Globe::Start(desktop, std::make_shared<earth::AnalyticTerrain>(
+                                         [this](double lon, double lat) -> std::optional<double> {
+                                           clientsSeen.insert(hooks.Top());
+                                           return surface_(lon, lat);
+                                         }));
     desktop.Sleep(earth::Globe::kStartUpMs);
     LookAt(47.3, 11.4, 20000);
   }
@@ -57,11 +62,13 @@ class SamplingTest : public ::testing::Test {
   host::MouseHooks hooks{desktop, desktop.StartProgram("altimar")};
   contour::Contour c{desktop, random};
   std::shared_ptr<earth::Globe> globe;
-  std::function<double(double, double)> surface_;
+  std::function<std::optional<double>(double, double)> surface_;
   std::set<int> clientsSeen;
 };
 
-double Slope(double lon, double lat) { return 800 + 3000 * (lon - 11.4) - 2000 * (lat - 47.3); }
+double Slope(double lon, double lat) {
+  return 800 + 3000 * (lon - 11.4) - 2000 * (lat - 47.3);
+}
 
 TEST_F(SamplingTest, ScreenSamplingStoresTheSurfaceUnderEachNode) {
   StartGlobe(Slope);
@@ -73,11 +80,13 @@ TEST_F(SamplingTest, ScreenSamplingStoresTheSurfaceUnderEachNode) {
   EXPECT_TRUE(c.GridReady);
   // The view was turned straight down for the sampling, and put back after.
   EXPECT_EQ(globe->camera().azimuth, 25);
-  globe->SetCamera(*[&] {
-    auto cam = globe->GetCamera(0);
-    cam->put_Azimuth(0);
-    return cam;
-  }(), 5.0);
+  globe->SetCamera(
+      *[&] {
+        auto cam = globe->GetCamera(0);
+        cam->put_Azimuth(0);
+        return cam;
+      }(),
+      5.0);
   for (int j = 0; j < 10; ++j)
     for (int i = 0; i < 20; ++i) {
       // Nodes start at the left and bottom edges and stop one step short of the
@@ -119,17 +128,23 @@ TEST_F(SamplingTest, TooHighTerrainOffAndASlowGlobeEachEndWithTheirMessage) {
   LookAt(47.3, 11.4, 20000);
   globe->SetTerrainLayer(false);
   EXPECT_FALSE(c.SampleScreenGrid());
-  EXPECT_EQ(LastMessage(), "Check Terrain in the Layers panel.\r\nSet it on and try again.");
+  EXPECT_EQ(LastMessage(),
+            "There is no terrain under the centre of the view.\r\nMove the view over land, or over "
+            "the DEM, and try again.");
   EXPECT_FALSE(c.SampleByFlying());
-  EXPECT_EQ(LastMessage(), "Check Terrain in the Layers panel.\r\nSet it on and try again.");
+  EXPECT_EQ(LastMessage(),
+            "There is no terrain under the centre of the view.\r\nMove the view over land, or over "
+            "the DEM, and try again.");
   EXPECT_EQ(globe->camera().focusLatitude, 47.3) << "fly-over puts the camera back";
 
   globe->SetTerrainLayer(true);
   globe->SetQueryDelayMs(600);  // t0 is rounded to a tenth: 0.6 s fails for sure
   EXPECT_FALSE(c.SampleScreenGrid());
-  EXPECT_EQ(LastMessage(), "Google Earth is starting the protect mechanism.\r\nYou need to restart Google Earth.");
+  EXPECT_EQ(LastMessage(),
+            "Google Earth is starting the protect mechanism.\r\nYou need to restart Google Earth.");
   EXPECT_FALSE(c.GridReady);
-  EXPECT_EQ(globe->camera().azimuth, 0) << "after the protect message the camera stays straight down";
+  EXPECT_EQ(globe->camera().azimuth, 0)
+      << "after the protect message the camera stays straight down";
   EXPECT_EQ(hooks.Depth(), 0);
 }
 
@@ -170,7 +185,7 @@ TEST_F(SamplingTest, FlyOverSamplingTakesWholeMetresOverTheExtentsAndCanBeCancel
   for (int j = 0; j < 5; ++j)
     for (int i = 0; i < 10; ++i)
       EXPECT_EQ(c.Heights(i, j), std::floor(Slope(c.LonAxis[static_cast<std::size_t>(i)],
-                                                   c.LatAxis[static_cast<std::size_t>(j)])));
+                                                  c.LatAxis[static_cast<std::size_t>(j)])));
   EXPECT_EQ(bar.values.back(), 96);
   EXPECT_EQ(globe->camera().range, 20000) << "the camera is put back";
 
@@ -196,7 +211,48 @@ TEST_F(SamplingTest, FlyingOverGroundBelowSeaLevelEndsWithTheTerrainMessage) {
   c.GridCols = 10;
   c.GridRows = 5;
   EXPECT_FALSE(c.SampleByFlying());
-  EXPECT_EQ(LastMessage(), "Check Terrain in the Layers panel.\r\nSet it on and try again.");
+  EXPECT_EQ(LastMessage(),
+            "There is no terrain under the centre of the view.\r\nMove the view over land, or over "
+            "the DEM, and try again.");
+}
+
+TEST_F(SamplingTest, PastTheTerrainsEdgeNodesAreNoDataAndNoLineIsDrawnThere) {
+  // A DEM whose west edge runs through the view, its lowest cell at 236 m.
+  StartGlobe([](double lon, double) -> std::optional<double> {
+    if (lon < 11.4) return std::nullopt;
+    return 236 + 3000 * (lon - 11.4);
+  });
+  LookAt(47.3, 11.45, 20000);
+  const auto dir = std::filesystem::temp_directory_path() / "altimar_sampling_edge";
+  std::filesystem::create_directories(dir);
+  const auto r = contour::RunContourCommand(c, dir.string(), {});
+  ASSERT_TRUE(r.sampled);
+  ASSERT_GT(r.run.segments, 0u);
+  int noData = 0;
+  for (int i = 0; i < c.GridCols; ++i) {
+    const bool outside = c.LonAxis[static_cast<std::size_t>(i)] < 11.4;
+    noData += outside;
+    EXPECT_EQ(c.Heights(i, 0) >= contour::kNoDataThreshold, outside) << i;
+  }
+  ASSERT_GT(noData, 0) << "the view reaches past the edge";
+  // The levels lie within the heights it has, and every line over it:
+  // none along the edge at 0 m.
+  for (int k = 0; k < c.NumLevels; ++k) EXPECT_GE(c.Levels[static_cast<std::size_t>(k)], 236) << k;
+  std::ifstream in(dir / "contour.kml");
+  const std::string kml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::size_t tuples = 0;
+  for (std::size_t at = kml.find("<coordinates>"); at != std::string::npos;
+       at = kml.find("<coordinates>", at + 1)) {
+    std::istringstream list(kml.substr(at + 13, kml.find("</coordinates>", at) - at - 13));
+    double lon = 0, lat = 0, alt = 0;
+    char comma = 0;
+    while (list >> lon >> comma >> lat >> comma >> alt) {
+      ++tuples;
+      EXPECT_GE(lon, 11.4 - 1e-9);
+    }
+  }
+  EXPECT_GT(tuples, 0u);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SamplingTest, TheContourCommandSamplesThenWritesAndRestoresTheToolbar) {
