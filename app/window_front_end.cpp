@@ -13,6 +13,7 @@
 #include "app/output_paths.h"
 #include "app/program.h"
 #include "app/user_kml.h"
+#include "contour/contour.h"
 #include "platform/earth/dem_terrain.h"
 #include "platform/earth/globe.h"
 #include "platform/earth/procedural_terrain.h"
@@ -150,7 +151,8 @@ int RunWindow(const WindowOptions& o) {
   go.camera.focusLatitude = o.globe.lat.value_or(kDefaultLat);
   go.camera.focusLongitude = o.globe.lon.value_or(kDefaultLon);
   go.camera.range = o.globe.range.value_or(kDefaultRange);
-  // A DEM is looked at whole, straight down, unless the camera is given.
+  // A DEM is looked at straight down over its middle, unless the camera is
+  // given: whole, or as much of it as can be contoured at once.
   if (const auto* dem = dynamic_cast<const earth::DemTerrain*>(terrain.get());
       dem && !o.globe.HasCamera()) {
     const earth::CellCentreGrid c = dem->CellCentres();
@@ -159,7 +161,7 @@ int RunWindow(const WindowOptions& o) {
     const double metres =
         std::max((c.north - c.south) * 111320.0,
                  (c.east - c.west) * 111320.0 * std::cos(go.camera.focusLatitude * M_PI / 180));
-    go.camera.range = std::clamp(metres * 1.2, 1000.0, 2.0e7);
+    go.camera.range = std::clamp(metres * 1.5, 1000.0, contour::kSamplingRangeLimit * 0.95);
   }
   go.camera.tilt = o.globe.tilt.value_or(0);
   go.camera.azimuth = o.globe.azimuth.value_or(0);

@@ -28,12 +28,14 @@ inline constexpr int kArraySize = kMaxIndex + 1;
 inline constexpr double kNoDataThreshold = 1e37;
 // What grid fillers store where the terrain has no data.
 inline constexpr double kNoDataHeight = 1e38;
+// The view is sampled from no higher than this (camera range, metres).
+inline constexpr double kSamplingRangeLimit = 50000;
 
 // What a contour run produced.
 struct ContourRunResult {
-  bool written = false;     // the file was written completely
-  bool opened = false;      // and the globe was asked to open it
-  int levels = 0;           // NumLevels of the run
+  bool written = false;  // the file was written completely
+  bool opened = false;   // and the globe was asked to open it
+  int levels = 0;        // NumLevels of the run
   std::uint64_t segments = 0;
   std::uint64_t labels = 0;  // labels drawn by the tracer (written only with LabelContours)
   std::uint64_t bytes = 0;   // size of the file

@@ -10,7 +10,6 @@ namespace altimar::contour {
 using automation::AutomationError;
 
 namespace {
-constexpr double kRangeLimit = 50000;
 constexpr const char* kTooHigh[2] = {"Too high.", "Set it a bit lower and try again."};
 // (The globe has no layers panel to name: the view is what can change.)
 constexpr const char* kTerrain[2] = {"There is no terrain under the centre of the view.",
@@ -194,7 +193,7 @@ bool Contour::SampleScreenGrid() {
   GESettleMs = 20;
   auto remembered = objGE->GetCamera(1);
   LookStraightDown();
-  if (!RangeWithin(kRangeLimit)) {
+  if (!RangeWithin(kSamplingRangeLimit)) {
     ShowSamplingMessage(kTooHigh[0], kTooHigh[1]);
     return false;
   }
@@ -232,7 +231,7 @@ bool Contour::SampleByFlying() {
   LookStraightDown();
   CaptureViewExtents();
   FlyRange = 1000.0;
-  if (!RangeWithin(kRangeLimit)) {
+  if (!RangeWithin(kSamplingRangeLimit)) {
     ShowSamplingMessage(kTooHigh[0], kTooHigh[1]);
     return false;
   }
