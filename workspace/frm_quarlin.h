@@ -127,6 +127,9 @@ class FrmQuarlin : public forms::Form {
   void Timer1_Tick();
   // The feature nearest to (PickLon, PickLat); fly: the globe flies to it.
   void SinglePick(bool fly);
+  // The picked feature's attributes in the information picture floating in
+  // the 3D view (while Text1, which holds them, is hidden).
+  void ShowFloatingAttributes(const std::string& text);
   void RectangleSearch();
   // The rectangle search over two opposite corners (longitude, latitude).
   void RectangleSearchAt(double lon1, double lat1, double lon2, double lat2);

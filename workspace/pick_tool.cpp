@@ -339,6 +339,10 @@ void FrmQuarlin::SinglePick(bool fly) {
         html.Move(0, 0);
       html.ShowRecordProperties(CurrentFID);
       html.Refresh();
+    } else if (chkFloatingInfo.Value == 1) {
+      // Text1 is hidden while the information floats in the view: the
+      // attributes are shown there, or the user never sees them.
+      ShowFloatingAttributes(Text1.Text());
     } else if (m_.floatingInfo.loaded()) {
       m_.floatingInfo.Hide();
     }
@@ -351,8 +355,47 @@ void FrmQuarlin::SinglePick(bool fly) {
     m_.documents.ShowSelectedKml("", m_.source.ShapeTypeName);
     SelectionShown = true;
     if (m_.floatingInfo.loaded()) m_.floatingInfo.Hide();
+    if (chkFloatingInfo.Value == 1) m_.floatingInfo.Picture1.SetVisible(false);
   }
   LastGeometry = coords;
+}
+
+void FrmQuarlin::ShowFloatingAttributes(const std::string& text) {
+  constexpr int kLineTwips = 225, kMaxLines = 24, kWidthTwips = 4800;
+  PictureBox& picture = m_.floatingInfo.Picture1;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size() && static_cast<int>(lines.size()) < kMaxLines;) {
+    const std::size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(std::move(line));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  if (lines.empty()) {
+    picture.SetVisible(false);
+    return;
+  }
+  // Beside the click when the highlight template has it float, else at the
+  // view's bottom left corner, away from the globe's controls.
+  const SelectionState& s = m_.selection;
+  const bool follow = m_.styles.frmHighlightStyle.Check2.Value == 1;
+  const double height = kLineTwips * static_cast<double>(lines.size()) + 120;
+  RECT view{};
+  desktop().GetClientRect(m_.drawing.GERenderHwnd, &view);
+  const double left = follow ? (s.HookMousePos.x + 12) * 15.0 : 60;
+  const double top =
+      follow ? (s.HookMousePos.y + 12) * 15.0 : std::max(60.0, view.height() * 15.0 - height - 60);
+  picture.Move(left, top, kWidthTwips, height);
+  picture.BackColor = RGB(0xFF, 0xFF, 0xE1);
+  picture.Cls();
+  picture.CurrentY = 60;
+  for (const std::string& line : lines) {
+    picture.CurrentX = 90;
+    picture.Print(line);
+  }
+  picture.SetVisible(true);
+  picture.Refresh();
 }
 
 void FrmQuarlin::ShowMultipleResult(int count, const std::string& fidList, bool straightDown) {

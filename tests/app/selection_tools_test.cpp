@@ -128,6 +128,19 @@ TEST_F(SelectionToolsTest, AClickPicksTheCountryUnderIt) {
   EXPECT_EQ(LogFids(1), std::vector<int>{fid});
   EXPECT_NE(Selected().find("<Polygon>"), std::string::npos);
   EXPECT_EQ(q().Text2.Text(), q().Text1.Text());
+  // Text1 is hidden while the information floats in the view: the
+  // attributes show there, inside the 3D view.
+  ASSERT_EQ(q().chkFloatingInfo.Value, 1);
+  auto& info = program->frmFloatingInfo.Picture1;
+  EXPECT_TRUE(info.Visible());
+  EXPECT_EQ(d.GetParent(info.hwnd()), globe->GetRenderHwnd());
+  RECT box;
+  d.GetWindowRect(info.hwnd(), &box);
+  const win::Surface& screen = d.ComposeScreen();
+  int ink = 0;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x) ink += (screen.at(x, y) & 0xFF) < 0x60;
+  EXPECT_GT(ink, 100) << "lines of text in it";
   EXPECT_TRUE(q().Timer1.Enabled()) << "capture goes on after a pick";
   EXPECT_EQ(program->hooks.Top(), host::kHookPickup);
   const auto [lon, lat] = Terrain(350, 400);
