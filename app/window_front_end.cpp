@@ -63,6 +63,18 @@ int VirtualKey(SDL_Keycode k) {
       return 0xBC;
     case SDLK_MINUS:
       return 0xBD;
+    case SDLK_SLASH:
+      return 0xBF;
+    case SDLK_UNDERSCORE:  // a layout with a key of its own for it
+      return 0xBD;
+    case SDLK_HOME:
+      return 0x24;
+    case SDLK_END:
+      return 0x23;
+    case SDLK_PAGEUP:
+      return 0x21;
+    case SDLK_PAGEDOWN:
+      return 0x22;
     default:
       return 0;
   }

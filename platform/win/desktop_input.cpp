@@ -16,7 +16,8 @@ bool Desktop::GetCursorPos(POINT* p) const {
 HWND Desktop::SetCapture(HWND hwnd) {
   const HWND old = capture_;
   capture_ = IsWindow(hwnd) ? hwnd : 0;
-  if (old && old != capture_) SendMessageA(old, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(capture_));
+  if (old && old != capture_)
+    SendMessageA(old, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(capture_));
   return old;
 }
 
@@ -42,8 +43,12 @@ void Desktop::InjectMouseMove(int x, int y) {
 void Desktop::InjectMouseButton(int vk, bool down) {
   input_.push_back({InputEvent::Button, 0, 0, vk, 0, down});
 }
-void Desktop::InjectMouseWheel(int delta) { input_.push_back({InputEvent::Wheel, 0, 0, 0, delta, false}); }
-void Desktop::InjectKey(int vk, bool down) { input_.push_back({InputEvent::Key, 0, 0, vk, 0, down}); }
+void Desktop::InjectMouseWheel(int delta) {
+  input_.push_back({InputEvent::Wheel, 0, 0, 0, delta, false});
+}
+void Desktop::InjectKey(int vk, bool down) {
+  input_.push_back({InputEvent::Key, 0, 0, vk, 0, down});
+}
 void Desktop::InjectClick(int x, int y, int vk) {
   InjectMouseMove(x, y);
   InjectMouseButton(vk, true);
@@ -67,7 +72,8 @@ bool Desktop::UnhookWindowsHookEx(HHOOK hook) {
 
 LRESULT Desktop::CallNextHookEx(HHOOK hook, int code, WPARAM wp, LPARAM lp) {
   // The next hook is the one installed before this one.
-  auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.handle == hook; });
+  auto it =
+      std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.handle == hook; });
   if (it == hooks_.end() || it == hooks_.begin()) return 0;
   const Hook next = *(it - 1);
   return next.proc(code, wp, lp);
@@ -134,7 +140,8 @@ void Desktop::DeliverKey(int vk, bool down) {
     const UINT mods = CurrentModifiers();
     for (const auto& k : hotKeys_) {
       if (k.modifiers == mods && k.vk == static_cast<UINT>(vk)) {
-        PostMessageA(k.hwnd, WM_HOTKEY, static_cast<WPARAM>(k.id), MAKELPARAM(static_cast<int>(mods), vk));
+        PostMessageA(k.hwnd, WM_HOTKEY, static_cast<WPARAM>(k.id),
+                     MAKELPARAM(static_cast<int>(mods), vk));
         return;
       }
     }
@@ -155,7 +162,9 @@ void Desktop::DeliverKey(int vk, bool down) {
     else if (vk == 0xBC)
       ch = ',';
     else if (vk == 0xBD)
-      ch = '-';
+      ch = keys_[VK_SHIFT] ? '_' : '-';
+    else if (vk == 0xBF)
+      ch = '/';
     if (ch) SendMessageA(focus_, WM_CHAR, static_cast<WPARAM>(ch), 0);
   }
 }
@@ -175,9 +184,12 @@ void Desktop::ProcessInput(bool oneInput) {
     ev.time = GetTickCount();
     UINT msg = WM_MOUSEMOVE;
     if (e.kind == InputEvent::Button) {
-      if (e.vk == VK_LBUTTON) msg = e.down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-      else if (e.vk == VK_RBUTTON) msg = e.down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-      else msg = e.down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+      if (e.vk == VK_LBUTTON)
+        msg = e.down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      else if (e.vk == VK_RBUTTON)
+        msg = e.down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+      else
+        msg = e.down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     } else if (e.kind == InputEvent::Wheel) {
       msg = WM_MOUSEWHEEL;
       ev.mouseData = static_cast<DWORD>(static_cast<std::uint16_t>(e.delta)) << 16;
@@ -187,7 +199,8 @@ void Desktop::ProcessInput(bool oneInput) {
       const Hook newest = hooks_.back();
       if (newest.proc(HC_ACTION, msg, reinterpret_cast<LPARAM>(&ev)) != 0) continue;  // swallowed
     }
-    if (e.kind == InputEvent::Move) cursor_ = {Coordinate(ev.pt.x), Coordinate(ev.pt.y)};  // a hook may have moved it
+    if (e.kind == InputEvent::Move)
+      cursor_ = {Coordinate(ev.pt.x), Coordinate(ev.pt.y)};  // a hook may have moved it
     if (e.kind == InputEvent::Button && e.vk >= 0 && e.vk < 256) keys_[e.vk] = e.down ? 1 : 0;
     if (dragWindow_ != 0 && DragWindow(msg)) continue;
     DeliverMouse(msg, ev);
@@ -204,7 +217,8 @@ bool Desktop::DragWindow(UINT msg) {
   if (msg == WM_MOUSEMOVE) {
     Window& w = Get(dragWindow_);
     const int dx = cursor_.x - dragFrom_.x, dy = cursor_.y - dragFrom_.y;
-    MoveWindow(dragWindow_, w.rect.left + dx, w.rect.top + dy, w.rect.width(), w.rect.height(), true);
+    MoveWindow(dragWindow_, w.rect.left + dx, w.rect.top + dy, w.rect.width(), w.rect.height(),
+               true);
     dragFrom_ = cursor_;
     return true;
   }
