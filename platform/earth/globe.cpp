@@ -133,8 +133,30 @@ void Globe::Paint() {
   for (const auto& d : temporaryPlaces_->children()) docs.push_back(d);
   renderer_->Render(frame, ground, flat ? nullptr : &heights, docs, desktop_.WindowSurface(render_),
                     &desktop_.gdi().fonts());
+  readout_.Keep(desktop_.WindowSurface(render_));
+  DrawReadout();
   desktop_.WindowRepainted(render_);
   if (flying()) Invalidate();  // a flight shows its next step at the next look
+}
+
+void Globe::DrawReadout() {
+  RECT view{0, 0, 1, 1};
+  desktop_.GetClientRect(render_, &view);
+  const CameraState c = camera();
+  const double metresPerPixel =
+      2 * c.range * std::tan(kVerticalFovDeg * kDeg / 2) / std::max(view.height(), 1);
+  std::optional<GroundPoint> under;
+  if (pointer_) {
+    // As a terrain query finds it, without counting as one.
+    const bool flat = !terrainLayer_ || exaggeration_ == 0 || !terrain_;
+    const double x = 2.0 * pointer_->x / std::max(view.width() - 1, 1) - 1;
+    const double y = 1 - 2.0 * pointer_->y / std::max(view.height() - 1, 1);
+    const GroundPoint p = Frame().Cast(
+        x, y, [&](double lon, double lat) { return flat ? 0.0 : GroundHeight(lon, lat); },
+        flat ? 0 : terrain_->MaxAbsHeight() * exaggeration_, lastAltitude_);
+    if (std::isfinite(p.lat) && std::isfinite(p.lon)) under = p;
+  }
+  readout_.Draw(desktop_, render_, metresPerPixel, under);
 }
 
 void Globe::Quit() {
@@ -354,7 +376,11 @@ LRESULT Globe::RenderProc(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_MOUSEMOVE: {
-      if (!drag_.active) return 0;
+      if (!drag_.active) {
+        pointer_ = p;
+        DrawReadout();
+        return 0;
+      }
       const double dx = p.x - drag_.start.x, dy = p.y - drag_.start.y;
       CameraState s = drag_.camera;
       if (drag_.turning) {
@@ -381,11 +407,19 @@ LRESULT Globe::RenderProc(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_MOUSEWHEEL: {
+      // A notch glides in 150 ms; notches during the glide add to where it
+      // was going.
       const int delta = static_cast<std::int16_t>(HIWORD(wp));
-      CameraState s = camera();
+      CameraState s = flying() ? to_ : camera();
       s.range =
           std::clamp(s.range * std::pow(0.8, delta / static_cast<double>(WHEEL_DELTA)), 10.0, 5e7);
-      apply(s, 5.0);
+      const CameraState now = camera();
+      Invalidate();
+      CameraMoved(now, s);
+      from_ = now;
+      to_ = s;
+      flightStartMs_ = desktop_.clock().NowMs();
+      flightMs_ = kWheelGlideMs;
       return 0;
     }
     default:

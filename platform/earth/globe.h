@@ -15,6 +15,7 @@
 #include "platform/earth/features.h"
 #include "platform/earth/geometry.h"
 #include "platform/earth/terrain_source.h"
+#include "platform/earth/view_readout.h"
 #include "platform/win/desktop.h"
 
 namespace altimar::earth {
@@ -27,6 +28,8 @@ struct GlobeOptions {
 
 class Globe final : public automation::IApplicationGE {
  public:
+  // How long a notch of the wheel takes to zoom, in milliseconds.
+  static constexpr std::uint64_t kWheelGlideMs = 150;
   // Starts a globe over terrain: its windows, and it becomes the running one.
   static std::shared_ptr<Globe> Start(win::Desktop& desktop,
                                       std::shared_ptr<const TerrainSource> terrain,
@@ -50,9 +53,7 @@ class Globe final : public automation::IApplicationGE {
       double x, double y) override;
   int IsInitialized() override;
   std::shared_ptr<automation::IFeatureGE> GetMyPlaces() override { return myPlaces_; }
-  std::shared_ptr<automation::IFeatureGE> GetTemporaryPlaces() override {
-    return temporaryPlaces_;
-  }
+  std::shared_ptr<automation::IFeatureGE> GetTemporaryPlaces() override { return temporaryPlaces_; }
   double get_ElevationExaggeration() override { return exaggeration_; }
   void put_ElevationExaggeration(double v) override;
   win::HWND GetMainHwnd() override;
@@ -104,7 +105,10 @@ class Globe final : public automation::IApplicationGE {
   std::uint32_t queryDelayMs_ = 0;
   double lastAltitude_ = 0;  // where the last terrain query found the ground
   std::unique_ptr<class Renderer> renderer_;
+  ViewReadout readout_;
+  std::optional<win::POINT> pointer_;  // over the view, in its pixels
   void Invalidate();
+  void DrawReadout();
   // Navigation by the mouse over the render window.
   win::LRESULT RenderProc(win::UINT msg, win::WPARAM wp, win::LPARAM lp);
   struct Drag {

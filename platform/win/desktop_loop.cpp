@@ -22,6 +22,9 @@ void Desktop::WaitForWork(std::uint32_t capMs) {
   const std::uint64_t now = clock_.NowMs();
   std::uint64_t ms = capMs;
   if (nextDue_ != kNever) ms = nextDue_ > now ? std::min<std::uint64_t>(ms, nextDue_ - now) : 0;
+  // A window waiting to paint (an animation's next frame) is shown at the
+  // pump's next turn.
+  if (anyInvalid_ && pump_) ms = std::min<std::uint64_t>(ms, nextPump_ > now ? nextPump_ - now : 0);
   if (ms == 0) return;
   nextPump_ = 0;  // what the wait brings is taken on the next turn
   if (inputWait_)

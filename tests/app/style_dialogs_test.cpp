@@ -153,11 +153,16 @@ TEST_F(StyleDialogsTest, ExactlyOneRubberLineFollowsThePointerAndNoneStaysAfter)
     const double dx = end.x - anchor.x, dy = end.y - anchor.y;
     return std::abs(dy * (x - anchor.x) - dx * (y - anchor.y)) / std::hypot(dx, dy);
   };
+  // The view's read-out of the pointer's place changes too, in its corner.
+  RECT view;
+  d.GetWindowRect(globe->GetRenderHwnd(), &view);
+  const RECT readout{view.right - earth::ViewReadout::kWidth,
+                     view.bottom - earth::ViewReadout::kHeight, view.right, view.bottom};
   const Surface& now = d.ComposeScreen();
   int onLine = 0, elsewhere = 0;
   for (int y = 0; y < now.height(); ++y)
     for (int x = 0; x < now.width(); ++x) {
-      if (box.Contains(x, y) || now.at(x, y) == before.at(x, y)) continue;
+      if (box.Contains(x, y) || readout.Contains(x, y) || now.at(x, y) == before.at(x, y)) continue;
       (distance(x, y) <= 1.0 ? onLine : elsewhere) += 1;
     }
   EXPECT_EQ(elsewhere, 0) << "no trace of the earlier lines";
@@ -167,7 +172,8 @@ TEST_F(StyleDialogsTest, ExactlyOneRubberLineFollowsThePointerAndNoneStaysAfter)
   const Surface& after = d.ComposeScreen();
   int left = 0;
   for (int y = 0; y < after.height(); ++y)
-    for (int x = 0; x < after.width(); ++x) left += !box.Contains(x, y) && after.at(x, y) != before.at(x, y);
+    for (int x = 0; x < after.width(); ++x)
+      left += !box.Contains(x, y) && !readout.Contains(x, y) && after.at(x, y) != before.at(x, y);
   EXPECT_EQ(left, 0) << "none after the pick";
   EXPECT_EQ(d.gdi().OpenDCs(), 0u);
 }
@@ -187,7 +193,8 @@ TEST_F(StyleDialogsTest, TheRgbDialogSetsTheDialogInUseAndCancelTakesItBack) {
   styles().OpenBBoxStyle();
   EXPECT_EQ(style().BBoxColor, kBlue) << "Cancel takes back what the RGB dialog stored";
   EXPECT_EQ(style().StyleColor, kBlue);
-  EXPECT_EQ(style().CursorColor, cursor) << "the cursor's colour is not the bounding box's business";
+  EXPECT_EQ(style().CursorColor, cursor)
+      << "the cursor's colour is not the bounding box's business";
 
   dlg.Load();
   Click(dlg.cmdSettingRGB);

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include "host/application_ge.h"
 #include "platform/earth/analytic_terrain.h"
 #include "platform/earth/renderer.h"
+#include "platform/earth/view_readout.h"
 #include "platform/win/gdi.h"
 #include "test_folder.h"
 
@@ -288,15 +290,22 @@ TEST_F(GlobeViewTest, TheMouseFliesTheCamera) {
   const double range = globe->camera().range;
   desktop.InjectMouseMove(cx, cy);
   desktop.InjectMouseWheel(win::WHEEL_DELTA);
+  desktop.InjectMouseWheel(win::WHEEL_DELTA);
   desktop.DoEvents();
-  EXPECT_NEAR(globe->camera().range, range * 0.8, 1e-6) << "the wheel zooms in";
+  EXPECT_TRUE(globe->flying()) << "a notch glides";
+  desktop.Sleep(earth::Globe::kWheelGlideMs);
+  EXPECT_NEAR(globe->camera().range, range * 0.64, 1e-6) << "two notches zoom in twice";
+  desktop.InjectMouseWheel(-win::WHEEL_DELTA);
+  desktop.DoEvents();
+  desktop.Sleep(earth::Globe::kWheelGlideMs);
+  EXPECT_NEAR(globe->camera().range, range * 0.8, 1e-6);
   // A double click flies in, halving the range.
   desktop.InjectClick(cx, cy);
   desktop.InjectClick(cx, cy);
   desktop.DoEvents();
   EXPECT_TRUE(globe->flying());
   desktop.Sleep(60000);
-  EXPECT_NEAR(globe->camera().range, range * 0.4, 1e-6);
+  EXPECT_NEAR(globe->camera().range, range * 0.4, 1e-6) << "half the range it had";
 }
 
 TEST(GlobePlaces, TheKmlSamplesBecomePlacesWithGeometryAndStyles) {
@@ -374,6 +383,38 @@ TEST(GlobePlaces, AnOpenFliesToTheDocumentsViewOrElseOntoItsFeatures) {
   EXPECT_NEAR(c.focusLatitude * 111320.0, 1000, 1e-6);
   EXPECT_NEAR(c.range, 1000 * std::sqrt(2.0), 1e-6);
   EXPECT_EQ(c.azimuth, 0) << "a heading that is no number keeps its default";
+}
+
+TEST(GlobeView, TheCornerReadsThePointersPlaceAndAScale) {
+  for (const auto& [mpp, metres, text] : std::vector<std::tuple<double, double, std::string>>{
+           {10, 1000, "1 km"}, {3, 200, "200 m"}, {0.05, 5, "5 m"}, {700, 50000, "50 km"}}) {
+    const earth::ScaleBar bar = earth::ChooseScaleBar(mpp, 100);
+    EXPECT_EQ(bar.metres, metres) << mpp;
+    EXPECT_EQ(bar.text, text) << mpp;
+    EXPECT_LE(bar.pixels, 100) << mpp;
+  }
+  EXPECT_EQ(earth::PointerText({-33.5, 151.25, 12.4}), "33.50000 S  151.25000 E  12 m");
+
+  win::Desktop desktop(win::Clock::Kind::Virtual);
+  auto globe = earth::Globe::Start(
+      desktop, std::make_shared<earth::AnalyticTerrain>(earth::AnalyticTerrain::Plane(100, 0, 0)));
+  desktop.Sleep(earth::Globe::kStartUpMs);
+  win::RECT view;
+  desktop.GetWindowRect(globe->GetRenderHwnd(), &view);
+  const auto corner = [&] {
+    const win::Surface& s = desktop.ComposeScreen();
+    std::vector<win::Pixel> pixels;
+    for (int y = view.bottom - earth::ViewReadout::kHeight; y < view.bottom; ++y)
+      for (int x = view.right - earth::ViewReadout::kWidth; x < view.right; ++x)
+        pixels.push_back(s.at(x, y));
+    return pixels;
+  };
+  const auto before = corner();
+  const auto queries = globe->terrainQueries();
+  desktop.InjectMouseMove((view.left + view.right) / 2, (view.top + view.bottom) / 2);
+  desktop.DoEvents();
+  EXPECT_NE(corner(), before) << "the pointer's place is written";
+  EXPECT_EQ(globe->terrainQueries(), queries) << "the read-out is no query of the program's";
 }
 
 }  // namespace
