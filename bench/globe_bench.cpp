@@ -2,6 +2,9 @@
 // the embedded terrain over the Alps (straight down, range 30 km).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "contour/contour.h"
 #include "host/mouse_hooks.h"
 #include "platform/earth/globe.h"
@@ -29,7 +32,8 @@ void BM_PointOnTerrain(benchmark::State& state) {
   Scene s;
   int i = 0, j = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(s.globe->GetPointOnTerrainFromScreenCoords(2.0 * i / 999 - 1, 2.0 * j / 999 - 1));
+    benchmark::DoNotOptimize(
+        s.globe->GetPointOnTerrainFromScreenCoords(2.0 * i / 999 - 1, 2.0 * j / 999 - 1));
     if (++i == 999) {
       i = 0;
       j = (j + 1) % 999;
@@ -93,6 +97,61 @@ void BM_PaintAfterMove(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintAfterMove)->Unit(benchmark::kMillisecond);
+
+// The window's frame at 1600 x 1000 with a contour document of 50,000
+// segments open: the view rendered again and the screen composed, as each
+// step of a flight or a zoom shows it; and a pointer move, which redraws
+// only the read-out.
+struct WindowScene {
+  win::Desktop desktop{win::Clock::Kind::Virtual, 1600, 1000};
+  std::shared_ptr<earth::Globe> globe;
+  WindowScene() {
+    earth::GlobeOptions o;
+    o.camera.focusLatitude = 47.3;
+    o.camera.focusLongitude = 11.4;
+    o.camera.range = 30000;
+    o.placement = {0, 0, 1600, 1000};
+    globe = earth::Globe::Start(desktop, std::make_shared<earth::ProceduralTerrain>(), o);
+    desktop.Sleep(earth::Globe::kStartUpMs);
+    const auto path = std::filesystem::temp_directory_path() / "altimar_frame_bench.kml";
+    {
+      std::ofstream kml(path);
+      kml << "<kml><Document>";
+      for (int line = 0; line < 500; ++line) {  // 500 lines of 100 segments
+        kml << "<Placemark><LineString><coordinates>";
+        for (int k = 0; k <= 100; ++k)
+          kml << 11.3 + 0.002 * k << ',' << 47.22 + 0.00032 * line + 0.0002 * (k % 2) << ",0 ";
+        kml << "</coordinates></LineString></Placemark>";
+      }
+      kml << "</Document></kml>";
+    }
+    globe->put_AutoPilotSpeed(0);  // the view stays where it is
+    globe->OpenKmlFile(path.string(), 1);
+    desktop.ComposeScreen();
+  }
+};
+
+void BM_WindowFrame1600x1000Contours50k(benchmark::State& state) {
+  WindowScene s;
+  const win::HWND render = s.globe->GetRenderHwnd();
+  for (auto _ : state) {
+    s.desktop.InvalidateRect(render);
+    benchmark::DoNotOptimize(s.desktop.ComposeScreen());
+  }
+}
+BENCHMARK(BM_WindowFrame1600x1000Contours50k)->Unit(benchmark::kMillisecond);
+
+void BM_WindowPointerMove1600x1000(benchmark::State& state) {
+  WindowScene s;
+  int x = 400;
+  for (auto _ : state) {
+    x = x == 400 ? 401 : 400;
+    s.desktop.InjectMouseMove(x, 500);
+    s.desktop.DoEvents();
+    benchmark::DoNotOptimize(s.desktop.ComposeScreen());
+  }
+}
+BENCHMARK(BM_WindowPointerMove1600x1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
