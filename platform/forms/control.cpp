@@ -132,6 +132,10 @@ LRESULT Control::Proc(UINT msg, WPARAM wp, LPARAM lp) {
       if (form_.KeyPreview && form_.KeyDown) form_.KeyDown(key, shift);
       if (key == 0) return 0;
       if (KeyDown) KeyDown(key, shift);
+      if (key == VK_TAB) {
+        form_.FocusNext(this, (desktop().GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0);
+        return 0;
+      }
       if (key == VK_RETURN || key == VK_ESCAPE) {
         int ascii = key;
         if (KeyPress) KeyPress(ascii);

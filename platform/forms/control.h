@@ -64,6 +64,12 @@ class Control {
   virtual void OnHover(int x, int y) { (void)x, (void)y; }
   // A notch of the wheel over the control (+1 away from the person).
   virtual void OnWheel(int notches) { (void)notches; }
+
+ public:
+  // Whether Tab stops at the control (when it is shown and enabled).
+  virtual bool TabStop() const { return false; }
+
+ protected:
   win::Desktop& desktop() { return form_.desktop(); }
   bool pressed_ = false;  // the left button went down on it and is held
 

@@ -13,6 +13,7 @@ namespace altimar::forms {
 
 class CommandButton : public Control {
  public:
+  bool TabStop() const override { return true; }
   using Control::Control;
   std::string Caption;
   // A picture face (the graphical style): drawn centred, above the caption if any.
@@ -38,6 +39,7 @@ class Label : public Control {
 
 class TextBox : public Control {
  public:
+  bool TabStop() const override { return true; }
   using Control::Control;
   const std::string& Text() const { return text_; }
   void SetText(const std::string& t);
@@ -55,6 +57,7 @@ class TextBox : public Control {
 
 class CheckBox : public Control {
  public:
+  bool TabStop() const override { return true; }
   using Control::Control;
   std::string Caption;
   int Value = 0;  // 0 unchecked, 1 checked
@@ -72,6 +75,7 @@ class CheckBox : public Control {
 // through ClickIndex.
 class OptionButton : public Control {
  public:
+  bool TabStop() const override { return true; }
   OptionButton(Form& form, std::string name, int index, Control* container = nullptr);
   std::string Caption;
   bool Value() const { return value_; }

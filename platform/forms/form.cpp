@@ -26,12 +26,13 @@ Form::~Form() {
 void Form::Load() {
   if (hwnd_ || loading_) return;
   loading_ = true;
-  hwnd_ = desktop_.CreateWindowExA(0, "ThunderFormDC", initialCaption_, 0, ToPixels(initialLeft_),
-                                   ToPixels(initialTop_), ToPixels(initialWidth_),
-                                   ToPixels(initialHeight_), 0, program_,
-                                   [this](HWND, UINT m, WPARAM w, LPARAM l) { return Proc(m, w, l); });
+  hwnd_ = desktop_.CreateWindowExA(
+      0, "ThunderFormDC", initialCaption_, 0, ToPixels(initialLeft_), ToPixels(initialTop_),
+      ToPixels(initialWidth_), ToPixels(initialHeight_), 0, program_,
+      [this](HWND, UINT m, WPARAM w, LPARAM l) { return Proc(m, w, l); });
   desktop_.SetWindowCursor(hwnd_, mousePointer_);
-  if (BorderStyle != vbBSNone) desktop_.SetFrame(hwnd_, {kBorder, kCaptionHeight + kBorder, kBorder, kBorder});
+  if (BorderStyle != vbBSNone)
+    desktop_.SetFrame(hwnd_, {kBorder, kCaptionHeight + kBorder, kBorder, kBorder});
   // Controls in declaration order: a container is declared before what it holds.
   for (Control* c : controls_) c->Create(c->container() ? c->container()->hwnd() : hwnd_);
   PaintFrame();
@@ -83,7 +84,9 @@ bool Form::Unload(int mode) {
   return true;
 }
 
-std::string Form::Caption() { return desktop_.GetWindowText(hwnd()); }
+std::string Form::Caption() {
+  return desktop_.GetWindowText(hwnd());
+}
 
 void Form::SetCaption(const std::string& c) {
   desktop_.SetWindowTextA(hwnd(), c);
@@ -100,13 +103,42 @@ RECT Form::ClientRect() {
   desktop_.GetClientRect(hwnd(), &r);
   return r;
 }
-double Form::Left() { return ToTwips(WindowRect().left); }
-double Form::Top() { return ToTwips(WindowRect().top); }
-double Form::Width() { return ToTwips(WindowRect().width()); }
-double Form::Height() { return ToTwips(WindowRect().height()); }
-double Form::ScaleWidth() { return ToTwips(ClientRect().width()); }
-double Form::ScaleHeight() { return ToTwips(ClientRect().height()); }
-bool Form::Visible() { return hwnd_ && desktop_.IsWindowVisible(hwnd_); }
+double Form::Left() {
+  return ToTwips(WindowRect().left);
+}
+double Form::Top() {
+  return ToTwips(WindowRect().top);
+}
+double Form::Width() {
+  return ToTwips(WindowRect().width());
+}
+double Form::Height() {
+  return ToTwips(WindowRect().height());
+}
+double Form::ScaleWidth() {
+  return ToTwips(ClientRect().width());
+}
+double Form::ScaleHeight() {
+  return ToTwips(ClientRect().height());
+}
+void Form::FocusNext(Control* from, bool backwards) {
+  const auto n = static_cast<int>(controls_.size());
+  const auto at = std::find(controls_.begin(), controls_.end(), from);
+  int k = at == controls_.end() ? (backwards ? n : -1) : static_cast<int>(at - controls_.begin());
+  for (int step = 0; step < n; ++step) {
+    k = ((backwards ? k - 1 : k + 1) % n + n) % n;
+    Control* c = controls_[static_cast<std::size_t>(k)];
+    if (c == from) return;
+    if (c->TabStop() && c->Enabled() && desktop_.IsWindowVisible(c->hwnd())) {
+      c->SetFocus();
+      return;
+    }
+  }
+}
+
+bool Form::Visible() {
+  return hwnd_ && desktop_.IsWindowVisible(hwnd_);
+}
 
 void Form::Move(double left, double top, double width, double height) {
   const HWND h = hwnd();
@@ -126,7 +158,8 @@ void Form::PaintFrame() {
   const int left = BorderStyle == vbBSNone ? 0 : kBorder;
   const int top = BorderStyle == vbBSNone ? 0 : kBorder + kCaptionHeight;
   for (int y = 0; y < Background.height() && top + y < s.height(); ++y)
-    for (int x = 0; x < Background.width() && left + x < s.width(); ++x) s.at(left + x, top + y) = Background.at(x, y);
+    for (int x = 0; x < Background.width() && left + x < s.width(); ++x)
+      s.at(left + x, top + y) = Background.at(x, y);
   if (BorderStyle == vbBSNone) return;
   paint::Raised(s, 0, 0, r.width(), r.height());
   s.FillRect(kBorder, kBorder, r.width() - kBorder, kBorder + kCaptionHeight, 0x2B579A);
@@ -167,7 +200,10 @@ LRESULT Form::Proc(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_MOUSEMOVE:
       if (MouseMove)
-        MouseMove((wp & MK_LBUTTON) ? vbLeftButton : (wp & MK_RBUTTON) ? vbRightButton : 0, Shift(), x, y);
+        MouseMove((wp & MK_LBUTTON)   ? vbLeftButton
+                  : (wp & MK_RBUTTON) ? vbRightButton
+                                      : 0,
+                  Shift(), x, y);
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:

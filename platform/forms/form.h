@@ -16,8 +16,12 @@
 namespace altimar::forms {
 
 inline constexpr int kTwipsPerPixel = 15;
-inline int ToPixels(double twips) { return static_cast<int>(twips / kTwipsPerPixel); }
-inline double ToTwips(int pixels) { return static_cast<double>(pixels) * kTwipsPerPixel; }
+inline int ToPixels(double twips) {
+  return static_cast<int>(twips / kTwipsPerPixel);
+}
+inline double ToTwips(int pixels) {
+  return static_cast<double>(pixels) * kTwipsPerPixel;
+}
 
 // The form runtime's RGB function: each part rounded to the nearest whole
 // number (halves to even) and kept to 0..255, unlike the Win32 macro, which
@@ -85,6 +89,9 @@ class Form {
   void Register(Control* c) { controls_.push_back(c); }
   void Unregister(Control* c) { std::erase(controls_, c); }
   const std::vector<Control*>& controls() const { return controls_; }
+  // Tab: the focus to the next control (Shift+Tab: the one before) that
+  // takes it and is shown and enabled, in the order the controls were made.
+  void FocusNext(Control* from, bool backwards);
   // Paints the form and every control again.
   void Refresh();
   // A picture behind the controls, at the client area's top left (none when empty).

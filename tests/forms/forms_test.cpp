@@ -183,6 +183,28 @@ TEST_F(FormsTest, KeyPressCanDiscardAKey) {
   EXPECT_EQ(f.Text1.Text(), "17");
 }
 
+TEST_F(FormsTest, TabMovesTheFocusToTheNextControlThatTakesItAndShiftTabBack) {
+  f.Show();
+  std::vector<std::string> left;
+  f.Text1.LostFocus = [&] { left.push_back("Text1"); };
+  f.opt[1].SetEnabled(false);
+  f.cmdOK.SetFocus();
+  const auto press = [&](std::initializer_list<int> keys) {
+    for (int k : keys) d.InjectKey(k, true);
+    for (int k : keys) d.InjectKey(k, false);
+    d.DoEvents();
+    return d.GetFocus();
+  };
+  // In the order the controls were made; the frame and the bar take none.
+  EXPECT_EQ(press({VK_TAB}), f.chkLabels.hwnd());
+  EXPECT_EQ(press({VK_TAB}), f.opt[0].hwnd());
+  EXPECT_EQ(press({VK_TAB}), f.opt[2].hwnd()) << "a disabled control is passed";
+  EXPECT_EQ(press({VK_TAB}), f.Text1.hwnd());
+  EXPECT_EQ(press({VK_TAB}), f.cmdOK.hwnd()) << "round again";
+  EXPECT_EQ(left, std::vector<std::string>{"Text1"}) << "the box was told it lost the focus";
+  EXPECT_EQ(press({VK_SHIFT, VK_TAB}), f.Text1.hwnd());
+}
+
 TEST_F(FormsTest, AProgressBarKeepsToItsRangeAndControlsPaintTheirLook) {
   f.ProgressBar1.SetMin(1);
   f.ProgressBar1.SetMax(100);
