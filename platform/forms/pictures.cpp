@@ -88,8 +88,9 @@ void PictureBox::SetPicture(const win::Surface& picture) {
   EnsureCanvas();
   canvas_.Fill(ToPixel(BackColor));
   for (int y = 0; y < std::min(picture.height(), canvas_.height()); ++y)
-    std::memcpy(canvas_.row(y), picture.row(y),
-                static_cast<std::size_t>(std::min(picture.width(), canvas_.width())) * sizeof(Pixel));
+    std::memcpy(
+        canvas_.row(y), picture.row(y),
+        static_cast<std::size_t>(std::min(picture.width(), canvas_.width())) * sizeof(Pixel));
   Refresh();
 }
 
@@ -108,7 +109,8 @@ void PictureBox::Paint(win::Surface& s) {
     return;
   }
   for (int y = 0; y < std::min(s.height(), canvas_.height()); ++y)
-    std::memcpy(s.row(y), canvas_.row(y), static_cast<std::size_t>(std::min(s.width(), canvas_.width())) * sizeof(Pixel));
+    std::memcpy(s.row(y), canvas_.row(y),
+                static_cast<std::size_t>(std::min(s.width(), canvas_.width())) * sizeof(Pixel));
 }
 
 // --- Image ---
@@ -134,22 +136,46 @@ void ScrollBar::SetValue(int v) {
   if (Change) Change();
 }
 
-void ScrollBar::OnClick() {
+void ScrollBar::StepAtPress() {
   const int length = static_cast<int>(ToPixels(horizontal_ ? Width() : Height()));
   const int dir = Max >= Min ? 1 : -1;
-  if (pressAt_ < kArrow) SetValue(value_ - SmallChange * dir);
-  else if (pressAt_ >= length - kArrow) SetValue(value_ + SmallChange * dir);
+  if (pressAt_ < kArrow)
+    SetValue(value_ - SmallChange * dir);
+  else if (pressAt_ >= length - kArrow)
+    SetValue(value_ + SmallChange * dir);
   else {
     const double span = Max - Min;
-    const int thumb = kArrow + static_cast<int>((length - 3 * kArrow) * (span != 0 ? (value_ - Min) / span : 0));
+    const int thumb =
+        kArrow + static_cast<int>((length - 3 * kArrow) * (span != 0 ? (value_ - Min) / span : 0));
     SetValue(value_ + (pressAt_ < thumb ? -LargeChange : LargeChange) * dir);
   }
+}
+
+void ScrollBar::Repeat(unsigned ms) {
+  constexpr std::uintptr_t kRepeatTimer = 0x5C;
+  desktop().SetTimer(hwnd(), kRepeatTimer, ms, [this] {
+    desktop().KillTimer(hwnd(), kRepeatTimer);
+    if (!pressed_ || !Enabled()) return;
+    StepAtPress();
+    Repeat(50);  // held: twenty steps a second after the first pause
+  });
+}
+
+void ScrollBar::OnPress(int x, int y) {
+  pressAt_ = horizontal_ ? x : y;
+  StepAtPress();
+  Repeat(400);
+}
+
+void ScrollBar::OnClick() {
+  // The press stepped already.
   Control::OnClick();
 }
 
 void ScrollBar::Paint(win::Surface& s) {
   s.Fill(0xE8E8E8);
-  const int length = horizontal_ ? s.width() : s.height(), thick = horizontal_ ? s.height() : s.width();
+  const int length = horizontal_ ? s.width() : s.height(),
+            thick = horizontal_ ? s.height() : s.width();
   auto box = [&](int from, int to) {
     if (horizontal_) {
       s.FillRect(from, 0, to, thick, paint::kFace);
@@ -162,7 +188,8 @@ void ScrollBar::Paint(win::Surface& s) {
   box(0, kArrow);
   box(length - kArrow, length);
   const double span = Max - Min;
-  const int thumb = kArrow + static_cast<int>((length - 3 * kArrow) * (span != 0 ? (value_ - Min) / span : 0));
+  const int thumb =
+      kArrow + static_cast<int>((length - 3 * kArrow) * (span != 0 ? (value_ - Min) / span : 0));
   box(thumb, thumb + kArrow);
 }
 
@@ -195,7 +222,9 @@ void Slider::Paint(win::Surface& s) {
 
 // --- combo box ---
 
-ComboBox::~ComboBox() { CloseList(); }
+ComboBox::~ComboBox() {
+  CloseList();
+}
 
 void ComboBox::AddItem(const std::string& item) {
   items_.push_back(item);
@@ -218,8 +247,10 @@ void ComboBox::SetListIndex(int i) {
 }
 
 void ComboBox::OnClick() {
-  if (list_) CloseList();
-  else OpenList();
+  if (list_)
+    CloseList();
+  else
+    OpenList();
 }
 
 void ComboBox::CloseList() {
@@ -247,9 +278,11 @@ void ComboBox::OpenList() {
   s.Fill(paint::kWindow);
   for (std::size_t i = 0; i < items_.size() && i < 12; ++i) {
     const int top = 1 + static_cast<int>(i) * kItemHeight;
-    if (static_cast<int>(i) == index_) s.FillRect(1, top, r.width() - 1, top + kItemHeight, paint::kSelection);
+    if (static_cast<int>(i) == index_)
+      s.FillRect(1, top, r.width() - 1, top + kItemHeight, paint::kSelection);
     paint::Text(desktop(), list_, items_[i], {4, top, r.width() - 2, top + kItemHeight},
-                static_cast<int>(i) == index_ ? 0xFFFFFF : paint::kText, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                static_cast<int>(i) == index_ ? 0xFFFFFF : paint::kText,
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
 }
 

@@ -84,7 +84,9 @@ class ScrollBar : public Control {
  protected:
   void Paint(win::Surface& s) override;
   void OnClick() override;
-  void OnPress(int x, int y) override { pressAt_ = horizontal_ ? x : y; }
+  // A press on an arrow or the trough steps at once and, held, again and
+  // again until the release.
+  void OnPress(int x, int y) override;
   // The wheel steps as the arrows do: away from the person is up the bar.
   void OnWheel(int notches) override {
     SetValue(value_ - notches * SmallChange * (Max >= Min ? 1 : -1));
@@ -97,6 +99,8 @@ class ScrollBar : public Control {
   bool horizontal_;
   int value_ = 0;
   int pressAt_ = 0;  // where the press was, along the bar
+  void StepAtPress();
+  void Repeat(unsigned ms);
 };
 
 class HScrollBar : public ScrollBar {

@@ -1,8 +1,9 @@
 #include "platform/forms/pictures.h"
-#include "platform/win/gdi.h"
-#include "platform/forms/lists.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/forms/lists.h"
+#include "platform/win/gdi.h"
 
 namespace altimar::testing {
 namespace {
@@ -64,6 +65,33 @@ TEST_F(PicturesTest, ScrollBarsStepByArrowsAndPagesAndRaiseChange) {
   bar.SetValue(400);
   EXPECT_EQ(bar.Value(), 255) << "kept within Min..Max";
   EXPECT_EQ(changes, 5);
+  // Held on an arrow: a step at once, then after a pause twenty a second
+  // until the release; the wheel steps as the arrows do.
+  bar.SetValue(0);
+  const POINT right = At(bar, 200 - 5, 8);
+  d.InjectMouseMove(right.x, right.y);
+  d.InjectMouseButton(VK_LBUTTON, true);
+  d.DoEvents();
+  EXPECT_EQ(bar.Value(), 1);
+  const auto hold = [&](int ms) {
+    for (int t = 0; t < ms; t += 10) {
+      d.Sleep(10);
+      d.DoEvents();
+    }
+  };
+  hold(390);
+  EXPECT_EQ(bar.Value(), 1) << "the pause";
+  hold(510);
+  EXPECT_GE(bar.Value(), 11);  // steps at 400, 450, ... 900 ms
+  EXPECT_LE(bar.Value(), 13);
+  d.InjectMouseButton(VK_LBUTTON, false);
+  d.DoEvents();
+  const int released = bar.Value();
+  hold(500);
+  EXPECT_EQ(bar.Value(), released) << "no step after the release";
+  d.InjectMouseWheel(-120);
+  d.DoEvents();
+  EXPECT_EQ(bar.Value(), released + 1);
 }
 
 TEST_F(PicturesTest, ASliderFollowsTheDrag) {
@@ -141,7 +169,8 @@ TEST_F(PicturesTest, DrawingThroughTheDeviceContextLastsOnlyWithAutoRedraw) {
   drawRed();
   p.Line(0, 300, 150, 300, RGB(0, 255, 0));  // drawing by the control keeps it too
   p.Refresh();
-  EXPECT_EQ(d.ComposeScreen().at(in.x, in.y), 0xFF0000u) << "with AutoRedraw it is part of the picture";
+  EXPECT_EQ(d.ComposeScreen().at(in.x, in.y), 0xFF0000u)
+      << "with AutoRedraw it is part of the picture";
   EXPECT_EQ(p.Canvas().at(5, 5), 0xFF0000u);
   p.Cls();
   EXPECT_EQ(d.ComposeScreen().at(in.x, in.y), 0x0000FFu) << "until the picture is cleared";
@@ -160,7 +189,8 @@ TEST_F(PicturesTest, AListViewShowsRowsUnderItsHeadersAndAClickSelects) {
   EXPECT_EQ(clicked, "POP_EST");
   ASSERT_NE(lv.SelectedItem(), nullptr);
   EXPECT_EQ(lv.SelectedItem()->SubItems[0], "920938");
-  EXPECT_EQ(d.ComposeScreen().at(At(lv, 250, 2 + 17 * 2 + 2).x, At(lv, 250, 2 + 17 * 2 + 2).y), 0x0078D7u)
+  EXPECT_EQ(d.ComposeScreen().at(At(lv, 250, 2 + 17 * 2 + 2).x, At(lv, 250, 2 + 17 * 2 + 2).y),
+            0x0078D7u)
       << "the selected row is highlighted";
   lv.Clear();
   EXPECT_EQ(lv.SelectedItem(), nullptr);
