@@ -183,6 +183,15 @@ void FrmGEMenu::AnimateAbout(const std::vector<std::pair<std::string, std::pair<
     desktop().Sleep(100);
     if (yield) desktop().DoEvents();
   }
+  // The text is read for a while, then the view paints over it again: a
+  // globe that does not move would otherwise keep it for good.
+  if (const HWND render = links_.renderHwnd ? links_.renderHwnd() : 0) {
+    constexpr std::uintptr_t kAboutTimer = 0xAB;
+    desktop().SetTimer(0, kAboutTimer, kAboutShownMs, [this, render] {
+      desktop().KillTimer(0, kAboutTimer);
+      if (desktop().IsWindow(render)) desktop().InvalidateRect(render);
+    });
+  }
 }
 
 void FrmGEMenu::bexoAbout_Click() {
@@ -190,7 +199,7 @@ void FrmGEMenu::bexoAbout_Click() {
                 {" The Bexo family of globe tools ", {-380, 1}},
                 {" Bexo ", {-50, 2}},
                 {" Contact: bexo@example.org  2026 ", {240, 1}}},
-               false);
+               true);  // the window answers while it runs
 }
 
 void FrmGEMenu::contourAbout_Click() {

@@ -27,15 +27,17 @@ struct MenuBarLinks {
   std::function<void()> initScreenDrawing;
   std::function<void(const std::string& text, std::int32_t colour, int sizeFactor, int offset)>
       drawScreenText;
-  std::function<win::HWND()> renderHwnd;  // the screen drawing's 3D view handle
+  std::function<win::HWND()> renderHwnd;             // the screen drawing's 3D view handle
   std::function<forms::ProgressBar*()> progressBar;  // the workspace's, in the globe's menu bar
-  std::function<int()> menuBarLeft;                 // twips
+  std::function<int()> menuBarLeft;                  // twips
   std::function<void()> placeProgressBar;
   bool* flatEarth = nullptr;
 };
 
 class FrmGEMenu : public forms::Form {
  public:
+  // How long an about text stays on the view after its animation.
+  static constexpr unsigned kAboutShownMs = 3000;
   FrmGEMenu(win::Desktop& desktop, int program, GEWindows& ge, Hotkeys& hotkeys,
             std::string programDir, MenuBarLinks links);
 
@@ -71,7 +73,8 @@ class FrmGEMenu : public forms::Form {
 
  private:
   void Hover(forms::Control& c, win::HWND captureTo, double x, double y);
-  void AnimateAbout(const std::vector<std::pair<std::string, std::pair<int, int>>>& lines, bool yield);
+  void AnimateAbout(const std::vector<std::pair<std::string, std::pair<int, int>>>& lines,
+                    bool yield);
   void PrintFace(win::COLORREF back);
   int MenuBarLeft() const { return links_.menuBarLeft ? links_.menuBarLeft() : 4500; }
 

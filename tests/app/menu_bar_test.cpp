@@ -197,6 +197,16 @@ TEST_F(MenuBarTest, TheAboutTextIsAnimatedOnTheViewForSixteenFrames) {
   EXPECT_GT(changed, 500) << "five lines of text";
   EXPECT_GT(lastColour, 50) << "drawn last in the final frame's colour";
   EXPECT_EQ(d.gdi().OpenDCs(), 0u);
+  // A while later the view is painted over it: no text stays.
+  d.Sleep(host::FrmGEMenu::kAboutShownMs);
+  d.DoEvents();
+  d.ComposeScreen();
+  int left = 0;
+  const Surface& later = d.WindowSurface(render);
+  for (int y = 0; y < later.height(); ++y)
+    for (int x = 0; x < later.width(); ++x)
+      left += later.at(x, y) == ((static_cast<Pixel>(218) << 16) | (250 << 8) | 255);
+  EXPECT_EQ(left, 0);
 }
 
 TEST_F(MenuBarTest, F9StopsAFlyOverOnlyWithTheGlobeInFront) {
