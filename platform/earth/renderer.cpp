@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace altimar::earth {
 
@@ -29,7 +31,7 @@ void Tint(double h, double& r, double& g, double& b) {
   struct Stop {
     double h, r, g, b;
   };
-  static const Stop kStops[] = {{0, 80, 150, 80},     {300, 120, 170, 90},  {800, 190, 190, 120},
+  static const Stop kStops[] = {{0, 80, 150, 80},      {300, 120, 170, 90},   {800, 190, 190, 120},
                                 {1500, 170, 140, 100}, {2500, 140, 130, 125}, {3300, 235, 235, 240},
                                 {9000, 255, 255, 255}};
   for (std::size_t k = 1; k < std::size(kStops); ++k) {
@@ -54,14 +56,17 @@ void Blend(win::Surface& s, int x, int y, std::uint32_t kml) {
     return;
   }
   Pixel& d = s.at(x, y);
-  auto mix = [&](int sh) { return ((((src >> sh) & 0xFF) * a + ((d >> sh) & 0xFF) * (255 - a)) / 255) << sh; };
+  auto mix = [&](int sh) {
+    return ((((src >> sh) & 0xFF) * a + ((d >> sh) & 0xFF) * (255 - a)) / 255) << sh;
+  };
   d = mix(16) | mix(8) | mix(0);
 }
 
 void Line(win::Surface& s, ScreenPoint a, ScreenPoint b, double width, std::uint32_t color) {
   const int w = std::max(1, static_cast<int>(std::lround(width)));
   const double dx = b.x - a.x, dy = b.y - a.y;
-  const int steps = std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
+  const int steps =
+      std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
   if (steps > 20000) return;  // a segment far off screen
   for (int k = 0; k <= steps; ++k) {
     const int x = static_cast<int>(std::lround(a.x + dx * k / steps)) - (w - 1) / 2;
@@ -72,7 +77,8 @@ void Line(win::Surface& s, ScreenPoint a, ScreenPoint b, double width, std::uint
 }
 
 // Fills rings (outer and holes, even-odd) with a colour, scan line by scan line.
-void FillRings(win::Surface& s, const std::vector<std::vector<ScreenPoint>>& rings, std::uint32_t color) {
+void FillRings(win::Surface& s, const std::vector<std::vector<ScreenPoint>>& rings,
+               std::uint32_t color) {
   double top = 1e9, bottom = -1e9;
   for (const auto& r : rings)
     for (const auto& p : r) {
@@ -108,7 +114,9 @@ double Renderer::Raster::Sample(double lon, double lat) const {
   const double fy = std::clamp((lat - south) / (north - south) * (n - 1), 0.0, n - 1.0);
   const int i = std::min(static_cast<int>(fx), n - 2), j = std::min(static_cast<int>(fy), n - 2);
   const double tx = fx - i, ty = fy - j;
-  auto at = [&](int a, int b) { return static_cast<double>(h[static_cast<std::size_t>(b * n + a)]); };
+  auto at = [&](int a, int b) {
+    return static_cast<double>(h[static_cast<std::size_t>(b * n + a)]);
+  };
   return (at(i, j) * (1 - tx) + at(i + 1, j) * tx) * (1 - ty) +
          (at(i, j + 1) * (1 - tx) + at(i + 1, j + 1) * tx) * ty;
 }
@@ -118,7 +126,8 @@ double Renderer::Raster::Sample(double lon, double lat) const {
 // its tint).
 void Renderer::Raster::Shade() {
   rgb.assign(static_cast<std::size_t>(n * n * 3), 0.0f);
-  const double stepX = (east - west) / (n - 1) * kDeg * kEarthRadius * std::cos((south + north) / 2 * kDeg);
+  const double stepX =
+      (east - west) / (n - 1) * kDeg * kEarthRadius * std::cos((south + north) / 2 * kDeg);
   const double stepY = (north - south) / (n - 1) * kDeg * kEarthRadius;
   auto at = [&](int i, int j) {
     i = std::clamp(i, 0, n - 1);
@@ -133,8 +142,8 @@ void Renderer::Raster::Shade() {
       if (hgt > 0) {
         const double gx = (at(i + 1, j) - at(i - 1, j)) / (2 * stepX);
         const double gy = (at(i, j + 1) - at(i, j - 1)) / (2 * stepY);
-        const double shade =
-            std::clamp((gx - gy + 1.41421356) / (1.41421356 * std::sqrt(1 + gx * gx + gy * gy)), 0.35, 1.3);
+        const double shade = std::clamp(
+            (gx - gy + 1.41421356) / (1.41421356 * std::sqrt(1 + gx * gx + gy * gy)), 0.35, 1.3);
         r *= shade;
         g *= shade;
         b *= shade;
@@ -146,8 +155,8 @@ void Renderer::Raster::Shade() {
     }
 }
 
-std::optional<ScreenPoint> Renderer::Project(const ViewFrame& frame, double groundHeight, double lat,
-                                             double lon, int width, int height) {
+std::optional<ScreenPoint> Renderer::Project(const ViewFrame& frame, double groundHeight,
+                                             double lat, double lon, int width, int height) {
   const Vec3 p = ToCartesian(lat, lon, groundHeight);
   if ((frame.eye() - p).dot(p) < 0) return std::nullopt;  // on the far side of the globe
   double x, y;
@@ -183,7 +192,8 @@ void Renderer::Terrain(const ViewFrame& frame, double groundHeight, const Height
     }
   // The height raster over what is visible, kept while the camera stays.
   const bool sameView = raster_.n > 0 && (raster_.eye - frame.eye()).length() < 1e-6 &&
-                        raster_.width == w && raster_.height == h && raster_.flat == (heights == nullptr);
+                        raster_.width == w && raster_.height == h &&
+                        raster_.flat == (heights == nullptr);
   if (!sameView) {
     raster_ = Raster{};
     raster_.eye = frame.eye();
@@ -199,50 +209,72 @@ void Renderer::Terrain(const ViewFrame& frame, double groundHeight, const Height
       raster_.h.resize(static_cast<std::size_t>(kRasterSide * kRasterSide));
       for (int j = 0; j < kRasterSide; ++j)
         for (int i = 0; i < kRasterSide; ++i)
-          raster_.h[static_cast<std::size_t>(j * kRasterSide + i)] = static_cast<float>((*heights)(
-              raster_.west + (raster_.east - raster_.west) * i / (kRasterSide - 1),
-              raster_.south + (raster_.north - raster_.south) * j / (kRasterSide - 1)));
+          raster_.h[static_cast<std::size_t>(j * kRasterSide + i)] = static_cast<float>(
+              (*heights)(raster_.west + (raster_.east - raster_.west) * i / (kRasterSide - 1),
+                         raster_.south + (raster_.north - raster_.south) * j / (kRasterSide - 1)));
     }
   }
   if (!sameView && !raster_.flat) raster_.Shade();
   double seaR, seaG, seaB;
   Tint(0, seaR, seaG, seaB);
   const int n = raster_.n;
-  for (int y = 0; y < h; ++y) {
-    const int j = y / kCoarse;
-    const double ty = (y - j * kCoarse) / static_cast<double>(kCoarse);
-    win::Pixel* row = out.row(y);
-    for (int x = 0; x < w; ++x) {
-      const int i = x / kCoarse;
-      const double tx = (x - i * kCoarse) / static_cast<double>(kCoarse);
-      const std::size_t k00 = static_cast<std::size_t>(j * cw + i), k10 = k00 + 1,
-                        k01 = k00 + static_cast<std::size_t>(cw), k11 = k01 + 1;
-      if (!(hit[k00] && hit[k10] && hit[k01] && hit[k11])) {
-        // Sky: lighter towards the horizon.
-        row[x] = Rgb(90 + 60 * y / h, 140 + 60 * y / h, 220);
-        continue;
+  // Rows are shaded apart from each other: bands of them on every core.
+  const auto shadeRows = [&](int fromRow, int toRow) {
+    for (int y = fromRow; y < toRow; ++y) {
+      const int j = y / kCoarse;
+      const double ty = (y - j * kCoarse) / static_cast<double>(kCoarse);
+      win::Pixel* row = out.row(y);
+      for (int x = 0; x < w; ++x) {
+        const int i = x / kCoarse;
+        const double tx = (x - i * kCoarse) / static_cast<double>(kCoarse);
+        const std::size_t k00 = static_cast<std::size_t>(j * cw + i), k10 = k00 + 1,
+                          k01 = k00 + static_cast<std::size_t>(cw), k11 = k01 + 1;
+        if (!(hit[k00] && hit[k10] && hit[k01] && hit[k11])) {
+          // Sky: lighter towards the horizon.
+          row[x] = Rgb(90 + 60 * y / h, 140 + 60 * y / h, 220);
+          continue;
+        }
+        if (raster_.flat) {
+          row[x] = Rgb(seaR, seaG, seaB);
+          continue;
+        }
+        const double la = (lat[k00] * (1 - tx) + lat[k10] * tx) * (1 - ty) +
+                          (lat[k01] * (1 - tx) + lat[k11] * tx) * ty;
+        const double lo = (lon[k00] * (1 - tx) + lon[k10] * tx) * (1 - ty) +
+                          (lon[k01] * (1 - tx) + lon[k11] * tx) * ty;
+        // The shaded colour, bilinear between raster cells.
+        const double fx =
+            std::clamp((lo - raster_.west) / (raster_.east - raster_.west) * (n - 1), 0.0, n - 1.0);
+        const double fy = std::clamp(
+            (la - raster_.south) / (raster_.north - raster_.south) * (n - 1), 0.0, n - 1.0);
+        const int ci = std::min(static_cast<int>(fx), n - 2),
+                  cj = std::min(static_cast<int>(fy), n - 2);
+        const float ax = static_cast<float>(fx - ci), ay = static_cast<float>(fy - cj);
+        const float* c00 = &raster_.rgb[static_cast<std::size_t>((cj * n + ci) * 3)];
+        const float* c10 = c00 + 3;
+        const float* c01 = c00 + static_cast<std::size_t>(n * 3);
+        const float* c11 = c01 + 3;
+        float c[3];
+        for (int q = 0; q < 3; ++q)
+          c[q] =
+              (c00[q] * (1 - ax) + c10[q] * ax) * (1 - ay) + (c01[q] * (1 - ax) + c11[q] * ax) * ay;
+        row[x] = Rgb(c[0], c[1], c[2]);
       }
-      if (raster_.flat) {
-        row[x] = Rgb(seaR, seaG, seaB);
-        continue;
-      }
-      const double la = (lat[k00] * (1 - tx) + lat[k10] * tx) * (1 - ty) + (lat[k01] * (1 - tx) + lat[k11] * tx) * ty;
-      const double lo = (lon[k00] * (1 - tx) + lon[k10] * tx) * (1 - ty) + (lon[k01] * (1 - tx) + lon[k11] * tx) * ty;
-      // The shaded colour, bilinear between raster cells.
-      const double fx = std::clamp((lo - raster_.west) / (raster_.east - raster_.west) * (n - 1), 0.0, n - 1.0);
-      const double fy = std::clamp((la - raster_.south) / (raster_.north - raster_.south) * (n - 1), 0.0, n - 1.0);
-      const int ci = std::min(static_cast<int>(fx), n - 2), cj = std::min(static_cast<int>(fy), n - 2);
-      const float ax = static_cast<float>(fx - ci), ay = static_cast<float>(fy - cj);
-      const float* c00 = &raster_.rgb[static_cast<std::size_t>((cj * n + ci) * 3)];
-      const float* c10 = c00 + 3;
-      const float* c01 = c00 + static_cast<std::size_t>(n * 3);
-      const float* c11 = c01 + 3;
-      float c[3];
-      for (int q = 0; q < 3; ++q)
-        c[q] = (c00[q] * (1 - ax) + c10[q] * ax) * (1 - ay) + (c01[q] * (1 - ax) + c11[q] * ax) * ay;
-      row[x] = Rgb(c[0], c[1], c[2]);
+    }
+  };
+  const unsigned bands = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> helpers;
+  for (unsigned b = 1; b < bands; ++b) {
+    const int from = static_cast<int>(static_cast<long long>(h) * b / bands);
+    const int to = static_cast<int>(static_cast<long long>(h) * (b + 1) / bands);
+    try {
+      helpers.emplace_back(shadeRows, from, to);
+    } catch (const std::system_error&) {
+      shadeRows(from, to);  // no thread to be had: this one shades the band
     }
   }
+  shadeRows(0, static_cast<int>(static_cast<long long>(h) / bands));
+  for (auto& t : helpers) t.join();
 }
 
 void Renderer::Places(const ViewFrame& frame, double groundHeight, const Feature& f,
@@ -271,16 +303,18 @@ void Renderer::Places(const ViewFrame& frame, double groundHeight, const Feature
             if (const auto p = project(g.coords()[0])) {
               for (int j = -2; j <= 2; ++j)
                 for (int i = -2; i <= 2; ++i)
-                  Blend(out, static_cast<int>(p->x) + i, static_cast<int>(p->y) + j, style.iconColor);
+                  Blend(out, static_cast<int>(p->x) + i, static_cast<int>(p->y) + j,
+                        style.iconColor);
               const std::string name = f.get_Name();
               if (fonts_ && !name.empty() && (style.labelColor >> 24) != 0) {
                 win::LOGFONTA font;
                 font.lfHeight = -12;
                 font.lfWeight = win::FW_BOLD;
                 const std::uint32_t c = style.labelColor;
-                const win::Pixel colour = (c & 0xFF) << 16 | ((c >> 8) & 0xFF) << 8 | ((c >> 16) & 0xFF);
-                fonts_->Draw(font, name, static_cast<int>(p->x) + 5, static_cast<int>(p->y) - 7, colour,
-                             out, {0, 0, out.width(), out.height()});
+                const win::Pixel colour =
+                    (c & 0xFF) << 16 | ((c >> 8) & 0xFF) << 8 | ((c >> 16) & 0xFF);
+                fonts_->Draw(font, name, static_cast<int>(p->x) + 5, static_cast<int>(p->y) - 7,
+                             colour, out, {0, 0, out.width(), out.height()});
               }
             }
           break;
@@ -292,8 +326,10 @@ void Renderer::Places(const ViewFrame& frame, double groundHeight, const Feature
               std::vector<ScreenPoint> r;
               pts.ForEach([&](const GeoPoint& p) {
                 const auto q = project(p);
-                if (!q) visible = false;
-                else r.push_back(*q);
+                if (!q)
+                  visible = false;
+                else
+                  r.push_back(*q);
               });
               rings.push_back(std::move(r));
             };
@@ -303,7 +339,8 @@ void Renderer::Places(const ViewFrame& frame, double groundHeight, const Feature
           }
           if (style.outline) {
             polyline(g.coords(), style.lineColor, style.lineWidth);
-            for (std::size_t h = 0; h < g.holeCount(); ++h) polyline(g.hole(h), style.lineColor, style.lineWidth);
+            for (std::size_t h = 0; h < g.holeCount(); ++h)
+              polyline(g.hole(h), style.lineColor, style.lineWidth);
           }
           break;
         default:
