@@ -15,13 +15,16 @@ namespace {
 using namespace altimar;
 
 struct Scene {
-  win::Desktop desktop{win::Clock::Kind::Virtual};
+  win::Desktop desktop;
   std::shared_ptr<earth::Globe> globe;
-  Scene() {
+  // A desktop of the given size; the globe filling it when `fill`.
+  explicit Scene(int width = 1280, int height = 800, bool fill = false)
+      : desktop(win::Clock::Kind::Virtual, width, height) {
     earth::GlobeOptions o;
     o.camera.focusLatitude = 47.3;
     o.camera.focusLongitude = 11.4;
     o.camera.range = 30000;
+    if (fill) o.placement = {0, 0, width, height};
     globe = earth::Globe::Start(desktop, std::make_shared<earth::ProceduralTerrain>(), o);
     desktop.Sleep(earth::Globe::kStartUpMs);
   }
@@ -102,17 +105,8 @@ BENCHMARK(BM_PaintAfterMove)->Unit(benchmark::kMillisecond);
 // segments open: the view rendered again and the screen composed, as each
 // step of a flight or a zoom shows it; and a pointer move, which redraws
 // only the read-out.
-struct WindowScene {
-  win::Desktop desktop{win::Clock::Kind::Virtual, 1600, 1000};
-  std::shared_ptr<earth::Globe> globe;
-  WindowScene() {
-    earth::GlobeOptions o;
-    o.camera.focusLatitude = 47.3;
-    o.camera.focusLongitude = 11.4;
-    o.camera.range = 30000;
-    o.placement = {0, 0, 1600, 1000};
-    globe = earth::Globe::Start(desktop, std::make_shared<earth::ProceduralTerrain>(), o);
-    desktop.Sleep(earth::Globe::kStartUpMs);
+struct WindowScene : Scene {
+  WindowScene() : Scene(1600, 1000, true) {
     const auto path = std::filesystem::temp_directory_path() / "altimar_frame_bench.kml";
     {
       std::ofstream kml(path);
