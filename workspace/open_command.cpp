@@ -308,7 +308,7 @@ bool FrmQuarlin::OpenShapefile(const OpenSnapshot& before) {
 
 bool FrmQuarlin::OpenKml(const OpenSnapshot& before) {
   Text1.SetText("");  // the reader's diagnostics go here
-  m_.shapes.SW_CloseDBFFile();
+  m_.shapes.SW_CloseDBFFile();  // a KML source's attributes are its rows
   const bool imported = m_.rdb.ImportKml(OpenFileName);
   if (!loaded()) return false;
   if (!imported && !m_.rdb.ReplacedDatabase()) {
@@ -325,11 +325,9 @@ bool FrmQuarlin::OpenKml(const OpenSnapshot& before) {
   // The work shapefile holds the file's geometries, shape n for the row
   // numbered n: picks, searches and browsing use it as a shapefile's, and
   // the attributes are the table's.
-  shapefile::ShapeLibrary& shapes = m_.shapes;
-  shapes.SW_CloseDBFFile();
   std::string typeName, description;
   int records = 0;
-  shapes.SW_GetMetaInfoFromShpDBF(typeName, records, 0, description);
+  m_.shapes.SW_GetMetaInfoFromShpDBF(typeName, records, 0, description);
   m_.source.OpenFileType = kKml;
   m_.source.ShapeTypeName = CutAtNul(typeName);
   m_.source.RecordCount = records;
