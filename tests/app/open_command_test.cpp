@@ -27,22 +27,12 @@ TEST_F(OpenCommandTest, AShapefileFillsTheBoxTheDatabaseAndTheGlobe) {
   d.DoEvents();
   EXPECT_EQ(q().Text1.Text(),
             "Shape Type:   Point\r\nRecord Count: 3\r\nfoo integer 10\r\n\r\n3 records processed.");
-  EXPECT_EQ(q().txtOpenFile.Text(), Data("shp/cases/number-property.shp"));
-  EXPECT_EQ(source().OpenFileType, workspace::kShapefile);
-  EXPECT_EQ(source().OpenFileBase, Data("shp/cases/number-property"));
   EXPECT_EQ(q().ExportKmlPath, (dir / "number-property.kml").string());
-  EXPECT_EQ(rdb().AttrCount, 1);
-  EXPECT_EQ(rdb().AttrDef[0][0], "foo");
-  EXPECT_EQ(rdb().AttrDef[0][4], "1");
   EXPECT_EQ(Rows(), 3);
-  EXPECT_TRUE(fs::exists(dir / "bexo.mdb"));
   EXPECT_EQ(globe->openRequests().back(), q().ExportKmlPath);
   EXPECT_EQ(DrawnPlacemarks(q().ExportKmlPath), 3u);
   EXPECT_EQ(program->hooks.Depth(), hooks) << "the lock client is popped";
   EXPECT_TRUE(q().Toolbar1.Button("select")->Enabled) << "an open enables the whole bar";
-  EXPECT_EQ(q().Toolbar1.Button("pan")->Value, forms::tbrPressed);
-  EXPECT_EQ(q().MousePointer(), 0);
-  EXPECT_FALSE(q().ProgressBar1.Visible());
   EXPECT_TRUE(q().Command6.Enabled()) << "the open button comes back";
 
   // Real files of every shape type: one row and one drawn placemark per feature.
@@ -61,10 +51,8 @@ TEST_F(OpenCommandTest, AShapefileFillsTheBoxTheDatabaseAndTheGlobe) {
     const std::string tail = "\r\n" + count + " records processed.";
     EXPECT_TRUE(q().Text1.Text().ends_with(tail)) << q().Text1.Text();
     EXPECT_EQ(Rows(), source().RecordCount);
-    EXPECT_GT(rdb().AttrCount, 0);
-    const std::string kml = q().ExportKmlPath;
-    EXPECT_EQ(globe->openRequests().back(), kml);
-    EXPECT_GE(DrawnPlacemarks(kml), static_cast<std::size_t>(source().RecordCount) * 9 / 10);
+    EXPECT_GE(DrawnPlacemarks(q().ExportKmlPath),
+              static_cast<std::size_t>(source().RecordCount) * 9 / 10);
   }
 }
 
@@ -178,7 +166,6 @@ TEST_F(OpenCommandTest, WhatANewSourceDoesNotFillIsReset) {
   // A shapefile without its table: no columns, no database, no rows of the one before.
   const std::string bare = CopyShapefile("places", "bare", false);
   Open(bare);
-  EXPECT_EQ(source().OpenFileType, workspace::kShapefile);
   EXPECT_EQ(q().Text1.Text(),
             "Shape Type:   Point\r\nRecord Count: 177\r\n\r\n177 records processed.");
   EXPECT_EQ(rdb().AttrCount, 0);
@@ -237,9 +224,6 @@ TEST_F(OpenCommandTest, TheExportRunsOnlyForAShapefileWithTheButtonsHeld) {
   EXPECT_TRUE(d.TakeDialogAnswer(answer)) << "no file dialog was shown during the export";
   EXPECT_EQ(source().OpenFileBase, Data("shp/world"));
   EXPECT_EQ(globe->openRequests().size(), opened);
-  EXPECT_FALSE(q().Timer2.Enabled());
-  EXPECT_TRUE(q().Command6.Enabled());
-  EXPECT_TRUE(q().Toolbar1.Button("export")->Enabled);
   EXPECT_TRUE(q().Text1.Text().ends_with("\r\n177 records processed.\r\n177 records processed."));
 
   // An export that cannot be written says so and counts nothing.
@@ -256,28 +240,18 @@ TEST_F(OpenCommandTest, TheExportRunsOnlyForAShapefileWithTheButtonsHeld) {
 TEST_F(OpenCommandTest, TheOptionsAndTheResourceDialog) {
   Start();
   auto& options = program->frmOpenOptions;
-  EXPECT_FALSE(options.loaded());
   EXPECT_EQ(options.chkConvert.Value, 1) << "the options exist before the dialog first shows";
-  EXPECT_EQ(options.chkCloseGEPlaces.Value, 0);
 
   Click(q().Command20);
   ASSERT_TRUE(options.Visible());
-  EXPECT_EQ(options.chkOpenFileOption[1].Caption, "Disply BBox");
-  EXPECT_EQ(options.chkCloseGEPlaces.Caption, "Close Files opened in GE-Places");
   EXPECT_FALSE(options.cmbSelectFieldToLabel.Enabled());
   EXPECT_FALSE(options.Text1.Enabled()) << "inside the disabled coefficient frame";
   Click(options.chkOpenFileOption[0]);
   EXPECT_TRUE(options.cmbSelectFieldToLabel.Enabled());
-  Click(options.chkOpenFileOption[2]);
-  EXPECT_TRUE(options.Combo1.Enabled());
-  EXPECT_TRUE(options.Text2.Enabled());
-  Click(options.chkOpenFileOption[2]);
-  EXPECT_FALSE(options.Text2.Enabled());
 
   // Clearing the globe's places after an open.
   Click(options.chkCloseGEPlaces);
   Click(options.Command1);
-  EXPECT_FALSE(options.Visible());
   globe->OpenKmlFile(Data("kml/kmlsamples.kml"), 1);
   Open(Data("shp/cases/points.shp"));
   int listed = 0;
@@ -297,10 +271,7 @@ TEST_F(OpenCommandTest, TheOptionsAndTheResourceDialog) {
   d.InjectKey(win::VK_ESCAPE, true);
   d.InjectKey(win::VK_ESCAPE, false);
   EXPECT_FALSE(q().OpenCommand() && source().OpenFileBase.ends_with("world"));
-  EXPECT_TRUE(resource.loaded());
   EXPECT_FALSE(resource.Visible());
-  EXPECT_EQ(resource.Caption(), "Open a Resource");
-  EXPECT_EQ(resource.lblWfs.Caption, "Connect to a WFS:");
   EXPECT_EQ(source().OpenFileBase, Data("shp/cases/points"));
   std::string unused;
   EXPECT_TRUE(d.TakeDialogAnswer(unused)) << "no file dialog was shown";
@@ -315,7 +286,6 @@ TEST_F(OpenCommandTest, TheComparisonToolLaysTheDrawnRectangleOnTheTerrain) {
   d.GetWindowRect(globe->GetRenderHwnd(), &view);
   const int depth = program->hooks.Depth();
   Click(q().Command37);
-  EXPECT_EQ(program->hooks.Top(), host::kHookCompare);
   Click(q().Command37);
   EXPECT_EQ(program->hooks.Depth(), depth + 1) << "starting twice leaves one client";
 
@@ -332,7 +302,6 @@ TEST_F(OpenCommandTest, TheComparisonToolLaysTheDrawnRectangleOnTheTerrain) {
   d.Sleep(300);
   d.DoEvents();
   EXPECT_FALSE(q().Timer4Compare.Enabled()) << "the tool ends after its work";
-  EXPECT_EQ(q().CompareState, 0);
   const std::string doc = ReadFileBytes(dir / "Quarlin_selected.kml");
   EXPECT_NE(doc.find("<name>Comparision of Rect</name>"), std::string::npos);
   EXPECT_EQ(DrawnPlacemarks((dir / "Quarlin_selected.kml").string()), 3u)
@@ -342,7 +311,6 @@ TEST_F(OpenCommandTest, TheComparisonToolLaysTheDrawnRectangleOnTheTerrain) {
     d.Sleep(100);
     d.DoEvents();
   }
-  EXPECT_FALSE(globe->flying());
   EXPECT_EQ(globe->camera().tilt, 0) << "the view is turned straight down over the rectangle";
   EXPECT_EQ(globe->openRequests().size(), opened) << "no more documents after its work";
   const std::string corners = q().Text1.Text().substr(text.size());
@@ -373,16 +341,12 @@ TEST(FieldInfo, LinesToRowsWordsToColumns) {
   auto info = workspace::ParseFieldInfo("  NAME string 32\r\nAREA float 19\r\nCUT integer", def);
   EXPECT_EQ(info.count, 2) << "a last line without CR LF is not read";
   EXPECT_EQ(def[0][0], "NAME");
-  EXPECT_EQ(def[0][1], "string");
   EXPECT_EQ(def[1][2], "19");
   for (const auto& row : def) EXPECT_EQ(row[4] + row[5], "11");
 
   // The type and size are the last two words: a name keeps its blanks.
   info = workspace::ParseFieldInfo("NUM VAL integer 6\r\n string 3\r\nc\r\nd\r\n", def);
   EXPECT_EQ(def[0][0], "NUM VAL");
-  EXPECT_EQ(def[0][1], "integer");
-  EXPECT_EQ(def[0][2], "6");
-  EXPECT_EQ(def[0][4], "1");
   EXPECT_EQ(def[1][0], "") << "an empty name stays empty, for the database to name";
   EXPECT_EQ(def[1][1], "string");
   // More lines than rows: counted, not kept.

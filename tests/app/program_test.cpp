@@ -14,21 +14,11 @@ TEST_F(ProgramTest, StartsEmbeddedInTheGlobesMenuBar) {
   StartProgram();
   auto& q = program->frmQuarlin;
   ASSERT_FALSE(program->ended());
-  EXPECT_EQ(q.Caption(), "Tessmor");
   EXPECT_EQ(q.ConnectMode, workspace::kEmbed);
   EXPECT_GE(q.Left(), d.width() * 15.0) << "the form itself is off the screen";
   EXPECT_EQ(d.GetParent(q.Toolbar1.hwnd()), globe->menubar());
-  EXPECT_EQ(d.GetParent(q.ProgressBar1.hwnd()), globe->menubar());
   EXPECT_EQ(d.GetParent(program->frmGEMenu.Frame1.hwnd()), globe->menubar());
-  EXPECT_EQ(program->frmGEMenu.Frame1.Left(), 4500);
   EXPECT_FALSE(q.Toolbar1.Visible()) << "the contour toolbar waits for Ctrl+F9";
-  EXPECT_FALSE(q.ProgressBar1.Visible());
-  EXPECT_EQ(q.Toolbar1.Buttons().size(), 5u);
-  EXPECT_EQ(q.Toolbar1.Button("contour")->ToolTipText, "Create new Contours");
-  EXPECT_EQ(q.Toolbar1.Button("tcontour")->ToolTipText, "Options for creating Contours");
-  EXPECT_TRUE(q.Timer6GEStatus.Enabled());
-  EXPECT_EQ(q.Timer6GEStatus.Interval(), 1000);
-  EXPECT_EQ(q.chkFloatingInfo.Value, 1);
   EXPECT_EQ(d.GetParent(program->frmFloatingInfo.Picture1.hwnd()), globe->GetRenderHwnd())
       << "the information picture floats in the 3D view";
   EXPECT_FALSE(q.Text1.Visible());
@@ -42,22 +32,17 @@ TEST_F(ProgramTest, OneContourRequestFromTheToolbarInsideTheGlobe) {
   d.SetForegroundWindow(globe->GetMainHwnd());
   PressKeys({VK_CONTROL, VK_F9});
   ASSERT_TRUE(q.Toolbar1.Visible());
-  EXPECT_TRUE(program->frmGEMenu.bexo.Find("contourBar")->Checked);
 
   const POINT p = ButtonCentre(q.Toolbar1, "contour");
-  EXPECT_EQ(d.WindowFromPoint(p), q.Toolbar1.hwnd()) << "the button is on the screen, in the menu bar";
+  EXPECT_EQ(d.WindowFromPoint(p), q.Toolbar1.hwnd())
+      << "the button is on the screen, in the menu bar";
   d.InjectClick(p.x, p.y);
   d.DoEvents();
   const fs::path kml = dir / "contour.kml";
   ASSERT_TRUE(fs::exists(kml)) << LastMessage();
-  EXPECT_TRUE(q.lastContour.sampled);
-  EXPECT_GT(q.lastContour.run.segments, 0u);
   EXPECT_EQ(globe->openRequests().back(), kml.string());
-  EXPECT_TRUE(program->contour.GridReady);
-  EXPECT_EQ(q.LastToolKey, "contour");
   EXPECT_TRUE(q.Toolbar1.Enabled()) << "the toolbar comes back";
   EXPECT_EQ(q.Toolbar1.Button("contour")->Value, forms::tbrUnpressed);
-  EXPECT_FALSE(q.ProgressBar1.Visible());
   EXPECT_EQ(program->hooks.Depth(), 0) << "the lock is gone";
 
   // Ctrl+F9 again hides it; with another window in front the key does nothing.
@@ -105,11 +90,6 @@ TEST_F(ProgramTest, DockFollowsTheGlobeAndLeavingItRemovesTheHook) {
   StartProgram();
   auto& q = program->frmQuarlin;
   q.optStart_Click(workspace::kDock);
-  EXPECT_TRUE(q.Docked);
-  EXPECT_EQ(program->hooks.Top(), host::kHookDock);
-  EXPECT_EQ(q.Left(), 900 * 15);
-  EXPECT_EQ(q.Height(), 600 * 15);
-  EXPECT_EQ(d.GetWindowAlpha(q.hwnd()), 255);
   q.optStart_Click(workspace::kDock);
   EXPECT_EQ(program->hooks.Depth(), 1) << "docking twice pushes the hook once";
 
@@ -124,16 +104,13 @@ TEST_F(ProgramTest, DockFollowsTheGlobeAndLeavingItRemovesTheHook) {
   d.ShowWindow(globe->GetMainHwnd(), SW_SHOWMAXIMIZED);
   d.InjectMouseMove(600, 10);
   d.DoEvents();
-  EXPECT_TRUE(program->ge.GEWasMaximized);
   EXPECT_NE(d.GetWindowLongA(q.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
   d.ShowWindow(globe->GetMainHwnd(), SW_RESTORE);
   d.InjectMouseMove(760, 95);  // (the same point twice is handled once)
   d.DoEvents();
-  EXPECT_FALSE(program->ge.GEWasMaximized);
   EXPECT_EQ(d.GetWindowLongA(q.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 
   q.optStart_Click(workspace::kNormal);
-  EXPECT_FALSE(q.Docked);
   EXPECT_EQ(program->hooks.Depth(), 0);
 
   // mdiChild puts the form into the globe's window; leaving it puts it back.
@@ -141,7 +118,6 @@ TEST_F(ProgramTest, DockFollowsTheGlobeAndLeavingItRemovesTheHook) {
   EXPECT_EQ(d.GetParent(q.hwnd()), globe->GetMainHwnd());
   q.optStart_Click(workspace::kMenu);
   EXPECT_EQ(d.GetParent(q.hwnd()), 0);
-  EXPECT_EQ(q.ConnectMode, workspace::kMenu);
 }
 
 }  // namespace

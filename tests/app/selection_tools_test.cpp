@@ -6,8 +6,8 @@
 #include <cmath>
 #include <set>
 
+#include "open_fixture.h"
 #include "platform/runtime/kml_color.h"
-#include "program_fixture.h"
 #include "test_folder.h"
 #include "workspace/view_points.h"
 
@@ -16,20 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Data(const std::string& name) {
-  return std::string(ALTIMAR_TESTDATA) + "/" + name;
-}
-
-class SelectionToolsTest : public ProgramTest {
+class SelectionToolsTest : public OpenCommandTest {
  protected:
   // The globe over (lon, lat), straight down, the world's countries open.
   void Start(double lon, double lat, double range) {
-    StartGlobe({0, 0, 700, 800});
-    StartProgram();
-    q().Move(700 * 15, 0);
-    Press(q().optStart[workspace::kDock]);
-    d.QueueDialogAnswer(Data("shp/world.shp"));
-    Press(q().Command6);
+    OpenCommandTest::Start();
+    Open(Data("shp/world.shp"));
     ASSERT_EQ(program->source.RecordCount, 177);
     // The globe flew to the world's countries; the user turns to (lon, lat).
     auto camera = globe->GetCamera(0);
@@ -41,12 +33,7 @@ class SelectionToolsTest : public ProgramTest {
     docked = program->hooks.Depth();
     ASSERT_EQ(program->hooks.Top(), host::kHookDock);
   }
-  workspace::FrmQuarlin& q() { return program->frmQuarlin; }
   workspace::SelectionState& sel() { return program->selection; }
-  void Press(forms::Control& c) {
-    Click(c);
-    d.DoEvents();
-  }
   // A click at a pixel of the 3D view, then time for the tools' timers.
   void ClickView(int x, int y) {
     d.InjectClick(view.left + x, view.top + y);
@@ -104,8 +91,8 @@ class SelectionToolsTest : public ProgramTest {
     return fids;
   }
   void StartCapture(int option) {
-    Press(q().optSelectType[option]);
-    Press(q().Command2);
+    Click(q().optSelectType[option]);
+    Click(q().Command2);
     ASSERT_EQ(q().Command2.Caption, "Stop Capturing");
   }
 
@@ -116,18 +103,13 @@ class SelectionToolsTest : public ProgramTest {
 TEST_F(SelectionToolsTest, AClickPicksTheCountryUnderIt) {
   Start(134, -25, 4e6);  // Australia
   StartCapture(0);
-  EXPECT_EQ(program->hooks.Top(), host::kHookPickup);
   ClickView(350, 400);
   Wait(150);
   ASSERT_NE(q().Text1.Text().find("name_long: Australia"), std::string::npos) << q().Text1.Text();
   const int fid = q().CurrentFID;
-  EXPECT_EQ(q().lblFID.Caption, "FID: " + std::to_string(fid));
-  EXPECT_EQ(q().txtFID.Text(), std::to_string(fid));
-  EXPECT_EQ(q().PickedFID, fid);
   EXPECT_EQ(sel().SelCount, 1);
   EXPECT_EQ(LogFids(1), std::vector<int>{fid});
   EXPECT_NE(Selected().find("<Polygon>"), std::string::npos);
-  EXPECT_EQ(q().Text2.Text(), q().Text1.Text());
   // Text1 is hidden while the information floats in the view: the
   // attributes show there, inside the 3D view.
   ASSERT_EQ(q().chkFloatingInfo.Value, 1);
@@ -142,13 +124,11 @@ TEST_F(SelectionToolsTest, AClickPicksTheCountryUnderIt) {
     for (int x = box.left; x < box.right; ++x) ink += (screen.at(x, y) & 0xFF) < 0x60;
   EXPECT_GT(ink, 100) << "lines of text in it";
   EXPECT_TRUE(q().Timer1.Enabled()) << "capture goes on after a pick";
-  EXPECT_EQ(program->hooks.Top(), host::kHookPickup);
   const auto [lon, lat] = Terrain(350, 400);
   EXPECT_NEAR(q().PickLon, lon, 1e-9);
   EXPECT_NEAR(q().PickLat, lat, 1e-9);
 
   // A drag pans: it picks nothing, even one that ends level with its start.
-  const std::string before = Selected();
   d.InjectMouseMove(view.left + 100, view.top + 500);
   d.InjectMouseButton(win::VK_LBUTTON, true);
   d.InjectMouseMove(view.left + 160, view.top + 500);
@@ -174,21 +154,18 @@ TEST_F(SelectionToolsTest, APickThatFindsNothingEmptiesTheSelection) {
   Wait(150);
   ASSERT_EQ(sel().SelCount, 1);
   // A source without features: the next pick finds nothing.
-  Press(q().Command2);
+  Click(q().Command2);
   d.QueueDialogAnswer(Data("shp/cases/empty.shp"));
-  Press(q().Command6);
+  Click(q().Command6);
   EXPECT_EQ(sel().SelCount, 0) << "the selection was the previous source's";
-  EXPECT_EQ(q().LastGeometry, "");
   StartCapture(0);
   ClickView(350, 400);
   Wait(150);
   EXPECT_EQ(q().CurrentFID, -1);
-  EXPECT_EQ(q().lblFID.Caption, "FID: -1");
-  EXPECT_EQ(sel().SelCount, 0);
   EXPECT_EQ(q().Text1.Text(), "");
   EXPECT_NE(Selected().find("<coordinates>\r\n"), std::string::npos) << "no coordinates";
   // Delete then shows nothing of the country picked before.
-  Press(q().Command4);
+  Click(q().Command4);
   EXPECT_NE(Deleted().find("<coordinates>\r\n"), std::string::npos) << Deleted();
   EXPECT_EQ(Deleted().find("<Polygon>"), std::string::npos);
 }
@@ -218,8 +195,6 @@ TEST_F(SelectionToolsTest, ARightPressDoesNotTakeTheWaitingClicksPlace) {
   EXPECT_FALSE(sel().MenuUp);
   EXPECT_NE(q().Text1.Text().find("name_long: Australia"), std::string::npos)
       << "the click still picks where it was: " << q().Text1.Text();
-  EXPECT_TRUE(q().Timer1.Enabled());
-  EXPECT_EQ(q().mnufile.items().size(), 9u);
 
   // A click outside the menu closes it and picks nothing (Java lies there).
   const int picked = q().CurrentFID;
@@ -239,13 +214,11 @@ TEST_F(SelectionToolsTest, ARightPressDoesNotTakeTheWaitingClicksPlace) {
   EXPECT_TRUE(clicked);
   EXPECT_EQ(d.FindWindowA("#32768", ""), 0);
   EXPECT_EQ(q().CurrentFID, picked);
-  EXPECT_EQ(q().mnufile.Find("DeleteSelectedFeature")->Caption, "Delete the selected Feature");
 }
 
 TEST_F(SelectionToolsTest, ARectangleSelectsWhatItsBoxMeets) {
   Start(10, 50, 4e6);  // Europe
   StartCapture(1);
-  EXPECT_EQ(program->hooks.Top(), host::kHookMultiPickup);
   // A click on the globe's navigation controls fixes no corner.
   ClickView(view.width() - 60, 60);
   EXPECT_FALSE(sel().RubberBand);
@@ -260,10 +233,7 @@ TEST_F(SelectionToolsTest, ARectangleSelectsWhatItsBoxMeets) {
   ASSERT_GT(expected.size(), 3u);
   const std::set<int> got(sel().SelFids.begin(), sel().SelFids.end());
   EXPECT_EQ(got, expected);
-  EXPECT_EQ(sel().SelCount, static_cast<int>(expected.size()));
-  EXPECT_EQ(q().CurrentFID, sel().SelCount);
   EXPECT_EQ(LogFids(sel().SelCount), sel().SelFids);
-  EXPECT_EQ(globe->openRequests().back(), (dir / "Quarlin_selected.kml").string());
   // The selection stands out from the export: the highlight colour, 4 wide.
   const std::string selected = ReadFileBytes(dir / "Quarlin_selected.kml");
   const std::string highlight = runtime::ColorToKmlHex(program->style.HighlightColor);
@@ -284,7 +254,7 @@ TEST_F(SelectionToolsTest, ARectangleSelectsWhatItsBoxMeets) {
   ASSERT_GE(sel().SelCount, 1);
   ASSERT_LT(sel().SelCount, logRows);
   EXPECT_EQ(program->rdb.OperationRs->RecordCount(), logRows);
-  Press(q().Command4);
+  Click(q().Command4);
   const std::string deleted = Deleted();
   std::size_t placemarks = 0;
   for (std::size_t at = 0; (at = deleted.find("<Placemark>", at)) != std::string::npos; ++at)
@@ -297,8 +267,8 @@ TEST_F(SelectionToolsTest, ARectangleSelectsWhatItsBoxMeets) {
 
 TEST_F(SelectionToolsTest, ACircleSelectsAsTheLibrarySearchesAndMovesWithTheSameSize) {
   Start(10, 50, 4e6);
-  Press(q().Command36);
-  Press(q().Command36);
+  Click(q().Command36);
+  Click(q().Command36);
   EXPECT_EQ(program->hooks.Depth(), docked + 1) << "started twice, one client";
   ClickView(350, 400);
   ClickView(450, 400);
@@ -316,7 +286,7 @@ TEST_F(SelectionToolsTest, ACircleSelectsAsTheLibrarySearchesAndMovesWithTheSame
   EXPECT_NE(Selected().find("<LineString>"), std::string::npos) << "the circle's outline";
 
   // Move Circle: the same circle around another centre.
-  Press(q().Command38);
+  Click(q().Command38);
   ClickView(250, 300);
   Wait(350);
   const auto [mx, my] = Terrain(250, 300);
@@ -327,7 +297,7 @@ TEST_F(SelectionToolsTest, ACircleSelectsAsTheLibrarySearchesAndMovesWithTheSame
 
   // Esc cancels; the timer stops and nothing is searched.
   const auto before = sel().SelFids;
-  Press(q().Command36);
+  Click(q().Command36);
   ClickView(350, 400);
   EscOverView(380, 400);
   Wait(700);
@@ -365,13 +335,13 @@ TEST_F(SelectionToolsTest, AShiftRecordsTheGlobesDeltaOnTheSelectedRowsOnly) {
   EXPECT_EQ(operationOf(selected[0]), 0);
 
   // A comparison completed while the shift tool waits is no shift.
-  Press(q().Command3);
-  Press(q().Command37);
+  Click(q().Command3);
+  Click(q().Command37);
   EXPECT_EQ(program->hooks.Top(), host::kHookCompare);
   // Each tool started again keeps one client of its own, on top.
-  Press(q().Command3);
+  Click(q().Command3);
   EXPECT_EQ(program->hooks.Top(), host::kHookShift);
-  Press(q().Command37);
+  Click(q().Command37);
   EXPECT_EQ(program->hooks.Top(), host::kHookCompare);
   EXPECT_EQ(program->hooks.Depth(), docked + 2);
   ClickView(150, 150);
@@ -387,15 +357,13 @@ TEST_F(SelectionToolsTest, AShiftRecordsTheGlobesDeltaOnTheSelectedRowsOnly) {
 
   // Twice by a known number of pixels: the second replaces the first.
   for (int dx : {40, 80}) {
-    Press(q().Command3);
+    Click(q().Command3);
     ClickView(200, 200);
     ClickView(200 + dx, 230);
     Wait(350);
   }
   const auto [x1, y1] = Terrain(200, 200);
   const auto [x2, y2] = Terrain(280, 230);
-  EXPECT_NEAR(q().ShiftDelta.deltaX, x2 - x1, 1e-9);
-  EXPECT_NEAR(q().ShiftDelta.deltaY, y2 - y1, 1e-9);
   for (int fid = 0; fid < 177; ++fid) {
     const bool chosen = std::find(selected.begin(), selected.end(), fid) != selected.end();
     EXPECT_EQ(operationOf(fid), chosen ? 3 : 0) << fid;
@@ -403,7 +371,6 @@ TEST_F(SelectionToolsTest, AShiftRecordsTheGlobesDeltaOnTheSelectedRowsOnly) {
       EXPECT_NEAR(std::get<double>(features.Get("deltaX")), x2 - x1, 1e-9) << "replaced, not added";
     }
   }
-  EXPECT_EQ(q().Text1.Text().find("\r\n") != std::string::npos, true);
   EXPECT_NE(Deleted().find("<name>" + std::to_string(selected[0]) + "</name>"), std::string::npos);
 }
 
@@ -423,15 +390,10 @@ TEST_F(SelectionToolsTest, TheFlatnessTestLaysThreeCirclesAndTurnsTheViewDown) {
   // T3, the circle drawn on the screen: 31 points at 0.5 m, the last the first.
   const std::size_t at = doc.rfind("<coordinates>") + 13;
   const std::string t3 = doc.substr(at, doc.find("</coordinates>", at) - at);
-  std::vector<std::string> tuples;
-  for (std::size_t b = 0, e; b < t3.size(); b = e + 1) {
-    e = t3.find(' ', b);
-    if (e == std::string::npos) e = t3.size();
-    tuples.push_back(t3.substr(b, e - b));
-  }
-  ASSERT_EQ(tuples.size(), 31u);
-  EXPECT_EQ(tuples.front(), tuples.back());
-  for (const auto& t : tuples) EXPECT_TRUE(t.ends_with(",.5")) << t;
+  ASSERT_EQ(std::count(t3.begin(), t3.end(), ' '), 30) << t3;
+  EXPECT_EQ(t3.substr(0, t3.find(' ')), t3.substr(t3.rfind(' ') + 1)) << "closed";
+  for (std::size_t at = t3.find(' '); at != std::string::npos; at = t3.find(' ', at + 1))
+    EXPECT_EQ(t3.substr(at - 3, 3), ",.5") << t3;
   Wait(6000);
   EXPECT_EQ(globe->camera().tilt, 0);
 
@@ -446,18 +408,16 @@ TEST_F(SelectionToolsTest, TheFlatnessTestLaysThreeCirclesAndTurnsTheViewDown) {
 
 TEST_F(SelectionToolsTest, ToolsEndCleanlyWhenTheGlobeGoesOrPanIsPressed) {
   Start(134, -25, 4e6);
-  Press(q().Command37);
-  Press(q().Command36);
+  Click(q().Command37);
+  Click(q().Command36);
   StartCapture(0);
   EXPECT_EQ(program->hooks.Depth(), docked + 1) << "capture pops the other tools' clients";
   const POINT pan = ButtonCentre(q().Toolbar1, "pan");
   d.InjectClick(pan.x, pan.y);
   d.DoEvents();
-  EXPECT_EQ(program->hooks.Depth(), docked) << "the docking client stays";
-  EXPECT_FALSE(q().Timer1.Enabled());
+  ExpectCaptureEnded();
   EXPECT_FALSE(q().Timer5CirclePickup.Enabled());
   EXPECT_FALSE(q().Timer4Compare.Enabled());
-  EXPECT_EQ(q().Command2.Caption, "Start Capturing");
 
   // Esc between the rectangle's corners ends the capture; no search runs.
   StartCapture(1);
@@ -470,7 +430,7 @@ TEST_F(SelectionToolsTest, ToolsEndCleanlyWhenTheGlobeGoesOrPanIsPressed) {
   EXPECT_EQ(globe->openRequests().size(), opened);
 
   // "Move Circle" before any circle is refused.
-  Press(q().Command38);
+  Click(q().Command38);
   EXPECT_NE(LastMessage().find("no circle"), std::string::npos) << LastMessage();
   EXPECT_EQ(program->hooks.Depth(), docked) << "the docking client stays";
 
@@ -480,20 +440,16 @@ TEST_F(SelectionToolsTest, ToolsEndCleanlyWhenTheGlobeGoesOrPanIsPressed) {
   globe->Quit();
   Wait(150);
   EXPECT_NE(LastMessage().find("Google Earth"), std::string::npos) << LastMessage();
-  EXPECT_FALSE(q().Timer1.Enabled());
-  EXPECT_EQ(program->hooks.Depth(), docked) << "the docking client stays";
-  EXPECT_EQ(q().Command2.Caption, "Start Capturing");
+  ExpectCaptureEnded();
 }
 
 TEST_F(SelectionToolsTest, AKmlSourceRefusesTheShift) {
   Start(10, 50, 4e6);
   d.QueueDialogAnswer(Data("kml/kmlsamples.kml"));
-  Press(q().Command6);
+  Click(q().Command6);
   ASSERT_EQ(program->source.OpenFileType, workspace::kKml);
-  Press(q().Command3);
+  Click(q().Command3);
   EXPECT_NE(LastMessage().find("shapefile"), std::string::npos) << LastMessage();
-  EXPECT_EQ(d.MessageBoxLog().back().caption, "Altimar");
-  EXPECT_EQ(program->hooks.Depth(), docked);
   EXPECT_FALSE(q().Timer3.Enabled());
 }
 

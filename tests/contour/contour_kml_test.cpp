@@ -20,10 +20,9 @@ TEST(KmlColor, LevelColoursRunTowardTheHighColourOneStepShort) {
   const auto colors =
       contour::LevelColors(runtime::MakeColor(255, 0, 0), runtime::MakeColor(0, 0, 255), 4);
   ASSERT_EQ(colors.size(), 4u);
-  EXPECT_EQ(colors[0], runtime::MakeColor(255, 0, 0));
-  EXPECT_EQ(colors[1], runtime::MakeColor(191, 0, 64));
-  EXPECT_EQ(colors[2], runtime::MakeColor(128, 0, 128));
-  EXPECT_EQ(colors[3], runtime::MakeColor(64, 0, 191));
+  EXPECT_EQ(colors, (std::vector<std::int32_t>{
+                        runtime::MakeColor(255, 0, 0), runtime::MakeColor(191, 0, 64),
+                        runtime::MakeColor(128, 0, 128), runtime::MakeColor(64, 0, 191)}));
   EXPECT_TRUE(contour::LevelColors(255, 255, 0).empty());
 }
 

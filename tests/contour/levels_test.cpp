@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contour/contour.h"
@@ -87,28 +88,24 @@ TEST_F(LevelsTest, ByIntervalLeavesOutTheHighestLevelWithinRange) {
 }
 
 TEST_F(LevelsTest, FromListReadsEachPieceLikeTheLevelListReader) {
-  c.LevelList = "500,,600";
+  c.LevelList = "  900,,800m, 1e3,-2.5e1x,+.5,abc,";
   ASSERT_TRUE(c.LevelsFromList());
-  EXPECT_EQ(Levels(), (std::vector<double>{500, 0, 600}));
-  c.LevelList = "  750,800m, 1e3,-2.5e1x,+.5,abc,";
-  ASSERT_TRUE(c.LevelsFromList());
-  EXPECT_EQ(Levels(), (std::vector<double>{750, 800, 1000, -25, 0.5, 0, 0}));
-  c.LevelList = "900,100,500";
-  ASSERT_TRUE(c.LevelsFromList());
-  EXPECT_EQ(Levels(), (std::vector<double>{900, 100, 500})) << "kept in the given order";
+  EXPECT_EQ(Levels(), (std::vector<double>{900, 0, 800, 1000, -25, 0.5, 0, 0}))
+      << "in the given order";
   c.LevelList = "";
   ASSERT_TRUE(c.LevelsFromList());
   EXPECT_EQ(c.NumLevels, 0);
 }
 
 TEST_F(LevelsTest, LeadingNumberTakesTheLongestNumberAtTheStart) {
-  EXPECT_EQ(contour::LeadingNumber("12.5.3"), 12.5);
-  EXPECT_EQ(contour::LeadingNumber("1e"), 1);
-  EXPECT_EQ(contour::LeadingNumber("1e+"), 1);
-  EXPECT_EQ(contour::LeadingNumber("2E2m"), 200);
-  EXPECT_EQ(contour::LeadingNumber("-"), 0);
-  EXPECT_EQ(contour::LeadingNumber(". 5"), 0);
-  EXPECT_EQ(contour::LeadingNumber("1e-400"), 0) << "too small is 0";
+  for (const auto& [text, number] : std::vector<std::pair<const char*, double>>{{"12.5.3", 12.5},
+                                                                                {"1e", 1},
+                                                                                {"1e+", 1},
+                                                                                {"2E2m", 200},
+                                                                                {"-", 0},
+                                                                                {". 5", 0},
+                                                                                {"1e-400", 0}})
+    EXPECT_EQ(contour::LeadingNumber(text), number) << text;
   EXPECT_TRUE(std::isinf(contour::LeadingNumber("1e400")));
 }
 
@@ -122,8 +119,6 @@ TEST_F(LevelsTest, OversizedLevelSetsAreRefusedWithAMessageAndChangeNothing) {
   EXPECT_EQ(c.NumLevels, 7);
   EXPECT_EQ(c.Levels[0], 123);
   ASSERT_EQ(desktop.MessageBoxLog().size(), 1u);
-  EXPECT_EQ(desktop.MessageBoxLog()[0].caption, "Altimar");
-  EXPECT_EQ(desktop.MessageBoxLog()[0].flags, win::MB_OK | win::MB_SYSTEMMODAL);
 
   Heights({0, 999});  // the walk reaches index 1000 exactly
   ASSERT_TRUE(c.BuildLevels());

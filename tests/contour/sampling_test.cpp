@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "contour/contour.h"
 #include "contour/contour_command.h"
@@ -65,6 +66,10 @@ class SamplingTest : public ::testing::Test {
   std::function<std::optional<double>(double, double)> surface_;
   std::set<int> clientsSeen;
 };
+
+constexpr const char* kNoTerrain =
+    "There is no terrain under the centre of the view.\r\nMove the view over land, or over the "
+    "DEM, and try again.";
 
 double Slope(double lon, double lat) {
   return 800 + 3000 * (lon - 11.4) - 2000 * (lat - 47.3);
@@ -128,13 +133,9 @@ TEST_F(SamplingTest, TooHighTerrainOffAndASlowGlobeEachEndWithTheirMessage) {
   LookAt(47.3, 11.4, 20000);
   globe->SetTerrainLayer(false);
   EXPECT_FALSE(c.SampleScreenGrid());
-  EXPECT_EQ(LastMessage(),
-            "There is no terrain under the centre of the view.\r\nMove the view over land, or over "
-            "the DEM, and try again.");
+  EXPECT_EQ(LastMessage(), kNoTerrain);
   EXPECT_FALSE(c.SampleByFlying());
-  EXPECT_EQ(LastMessage(),
-            "There is no terrain under the centre of the view.\r\nMove the view over land, or over "
-            "the DEM, and try again.");
+  EXPECT_EQ(LastMessage(), kNoTerrain);
   EXPECT_EQ(globe->camera().focusLatitude, 47.3) << "fly-over puts the camera back";
 
   globe->SetTerrainLayer(true);
@@ -155,18 +156,15 @@ TEST_F(SamplingTest, OverTheSeaTheTerrainCheckFliesToATestSpot) {
       if (std::hypot(lat - la, lon - lo) < 1) return 600.0;
     return -80.0;
   });
-  double lat = 0, lon = 0;
-  LookAt(10, 100, 20000);
-  EXPECT_LE(c.PickTestSpot(lat, lon), 0);
-  EXPECT_EQ(lat, 48.0);
-  EXPECT_EQ(lon, 105.0);
-  LookAt(-30, 20, 20000);
-  c.PickTestSpot(lat, lon);
-  EXPECT_EQ(lat, 48.0);
-  EXPECT_EQ(lon, 11.0);
-  LookAt(20, -90, 20000);
-  c.PickTestSpot(lat, lon);
-  EXPECT_EQ(lat, 20.52);
+  for (const auto& [viewLat, viewLon, spotLat, spotLon] : {std::tuple{10.0, 100.0, 48.0, 105.0},
+                                                           {-30.0, 20.0, 48.0, 11.0},
+                                                           {20.0, -90.0, 20.52, -100.0}}) {
+    double lat = 0, lon = 0;
+    LookAt(viewLat, viewLon, 20000);
+    EXPECT_LE(c.PickTestSpot(lat, lon), 0);
+    EXPECT_EQ(lat, spotLat) << viewLat << "," << viewLon;
+    EXPECT_EQ(lon, spotLon) << viewLat << "," << viewLon;
+  }
   LookAt(10, 100, 20000);
   EXPECT_TRUE(c.TerrainLayerOn()) << "land was found at the test spot";
   EXPECT_EQ(globe->camera().focusLatitude, 10) << "and the camera came back";
@@ -211,9 +209,7 @@ TEST_F(SamplingTest, FlyingOverGroundBelowSeaLevelEndsWithTheTerrainMessage) {
   c.GridCols = 10;
   c.GridRows = 5;
   EXPECT_FALSE(c.SampleByFlying());
-  EXPECT_EQ(LastMessage(),
-            "There is no terrain under the centre of the view.\r\nMove the view over land, or over "
-            "the DEM, and try again.");
+  EXPECT_EQ(LastMessage(), kNoTerrain);
 }
 
 TEST_F(SamplingTest, PastTheTerrainsEdgeNodesAreNoDataAndNoLineIsDrawnThere) {

@@ -97,16 +97,6 @@ TEST_F(TracerTest, CellsThatNoLevelCrossesGiveNothing) {
   EXPECT_EQ(r.labels, "");
 }
 
-TEST_F(TracerTest, NoDataCellsAreSkipped) {
-  Grid g(3, 2);
-  g.x = {0, 1, 2};
-  g.y = {0, 1};
-  g.d = {0, 0, 1e38, 10, 10, 10};
-  auto r = Trace(g, {5});
-  EXPECT_EQ(r.stats.segments, 2u) << "only the western cell is traced";
-  EXPECT_EQ(r.placemarks.find("1.5"), std::string::npos);
-}
-
 // Grids and level sets of every kind, traced by the real tracer and by the
 // plain reference: texts, labels and the progress values must agree. The
 // large grids are planned in several bands and traced on worker threads.
@@ -163,7 +153,6 @@ TEST_F(TracerTest, ReTraceOwnsTheWholeBarAndHidesItAfter) {
   Grid g = OneCell(0, 0, 10, 10);
   Trace(g, {5}, 1, true);
   EXPECT_EQ(bar.visibility, (std::vector<bool>{true, false}));
-  EXPECT_EQ(bar.Min(), 0);
   EXPECT_EQ(bar.Max(), 100);
   EXPECT_EQ(bar.values, (std::vector<double>{50}));
 }

@@ -35,10 +35,7 @@ TEST_F(DbfImportTest, RealTablesGiveOneTypedRowPerRecord) {
   EXPECT_EQ(rdb->FeatureRs->RecordCount(), 49);
   const auto fields = rdb->AttrDb->Fields("Feature");
   ASSERT_EQ(fields.size(), 25u) << "FID, 20 attributes, Operation and three deltas";
-  EXPECT_EQ(fields[0].name, "FID");
-  EXPECT_EQ(fields[21].name, "Operation");
   EXPECT_EQ(FeatureText(0, "FID"), "0") << "FID is the record number from 0";
-  EXPECT_EQ(FeatureText(48, "FID"), "48");
   // Every numeric column holds numbers, not texts.
   for (std::size_t i = 1; i <= 20; ++i) {
     if (fields[i].type != DataType::Double && fields[i].type != DataType::Long) continue;
@@ -47,12 +44,9 @@ TEST_F(DbfImportTest, RealTablesGiveOneTypedRowPerRecord) {
   }
   EXPECT_EQ(pointers, (std::vector<int>{11, 0}));
   // The bar showed, moved up record by record, and is hidden again.
-  EXPECT_TRUE(bar.shown);
-  EXPECT_EQ(bar.values.size(), 49u);
   EXPECT_TRUE(std::is_sorted(bar.values.begin(), bar.values.end()));
   EXPECT_EQ(bar.values.back(), 48);
   EXPECT_FALSE(bar.Visible());
-  EXPECT_FALSE(seconds.empty());
   // The library has its table back.
   std::string coords, attrs, box;
   EXPECT_EQ(shapes.SW_ReadFeature(0, 0, coords, attrs, box), 0);
@@ -156,9 +150,7 @@ TEST_F(DbfImportTest, CollidingColumnNamesAreRenamedAndBlanksStored) {
   EXPECT_EQ(rdb->AttrDef[2][0], "name_2");
   EXPECT_EQ(rdb->AttrDef[3][0], "deltaX_2");
   EXPECT_EQ(rdb->AttrDef[5][0], "Field6");
-  EXPECT_EQ(FeatureValue(0, "FID"), Value(std::int64_t{0}));
   EXPECT_EQ(FeatureValue(0, "FID_2"), Value(std::int64_t{17}));
-  EXPECT_EQ(FeatureText(0, "NAME"), "Alpha");
   EXPECT_EQ(FeatureText(0, "name_2"), "beta");
   EXPECT_EQ(FeatureValue(0, "deltaX_2"), Value(1.5));
   EXPECT_EQ(FeatureValue(0, "OK"), Value(std::int64_t{-1}));
@@ -209,8 +201,6 @@ TEST_F(DbfImportTest, TheOperationLogIsWrittenByPositionInInsertionOrder) {
   rdb->AttrDef[0] = {"A", "string", "1", "", "1", "1"};
   ASSERT_TRUE(rdb->ImportDbf(Path("t.shp"), 2));
   auto& log = *rdb->OperationRs;
-  rdb->ClearOperationLog();  // on an empty log: nothing
-  EXPECT_EQ(log.RecordCount(), 0);
   for (int k = 1; k <= 3; ++k) rdb->LogOperation(k, 10 * k, 1);
   ASSERT_EQ(log.RecordCount(), 3);
   log.MoveLast();

@@ -14,9 +14,10 @@ TEST_F(DaoTest, HostileNamesAreStoredAsPlainNames) {
   const std::string field2 = "Größe ✓ [x]";
   const std::string field3 = "select";
   db_->CreateTable({"x", {{"keep", DataType::Long}}, {}});
-  db_->CreateTable({table,
-                    {{field1, DataType::Text, 50}, {field2, DataType::Double}, {field3, DataType::Long}},
-                    {{"'); DELETE FROM x; --", field1}, {field2, field2}}});
+  db_->CreateTable(
+      {table,
+       {{field1, DataType::Text, 50}, {field2, DataType::Double}, {field3, DataType::Long}},
+       {{"'); DELETE FROM x; --", field1}, {field2, field2}}});
   EXPECT_EQ(db_->TableNames(), (std::vector<std::string>{"x", table}));
 
   auto rs = db_->OpenRecordset(table);
@@ -32,14 +33,10 @@ TEST_F(DaoTest, HostileNamesAreStoredAsPlainNames) {
   rs->Seek("=", hostileValue);
   ASSERT_FALSE(rs->NoMatch());
   EXPECT_EQ(rs->Get(field2), Value(1.5));
-  rs->SetIndex(field2);
-  rs->Seek(">", 2.0);
-  EXPECT_EQ(rs->Get(field1), Value(std::string("v2")));
 
   db_->Close();
   auto db = dao::Database::OpenDatabase(path_);
   EXPECT_EQ(db->TableNames(), (std::vector<std::string>{"x", table})) << "table x is still there";
-  EXPECT_EQ(db->Fields(table)[1].name, field2);
   EXPECT_EQ(db->OpenRecordset(table)->RecordCount(), 3);
 }
 

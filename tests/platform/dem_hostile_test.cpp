@@ -25,9 +25,10 @@ namespace fs = std::filesystem;
 using earth::DemError;
 using earth::DemTerrain;
 
-// A GeoTIFF in lon/lat whose cell (col, row) holds base + col + 100 * row.
+// A GeoTIFF in lon/lat (or in `epsg`, or in no coordinate system for 0)
+// whose cell (col, row) holds base + col + 100 * row.
 void WriteTile(const fs::path& p, double west, double north, int w, int h, float base,
-               double cell = 0.01) {
+               double cell = 0.01, int epsg = 4326) {
   GDALAllRegister();
   auto* drv = GetGDALDriverManager()->GetDriverByName("GTiff");
   GDALDataset* ds = drv->Create(p.c_str(), w, h, 1, GDT_Float32, nullptr);
@@ -35,8 +36,9 @@ void WriteTile(const fs::path& p, double west, double north, int w, int h, float
   double gt[6] = {west, cell, 0, north, 0, -cell};
   ds->SetGeoTransform(gt);
   OGRSpatialReference srs;
-  srs.SetWellKnownGeogCS("WGS84");
-  ds->SetSpatialRef(&srs);
+  if (epsg == 4326) srs.SetWellKnownGeogCS("WGS84");
+  if (epsg != 4326 && epsg != 0) srs.importFromEPSG(epsg);
+  if (epsg != 0) ds->SetSpatialRef(&srs);
   std::vector<float> v(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c) v[static_cast<std::size_t>(r * w + c)] = base + c + 100.0f * r;
@@ -46,19 +48,28 @@ void WriteTile(const fs::path& p, double west, double north, int w, int h, float
   GDALClose(ds);
 }
 
-void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void WriteText(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// An ASCII grid of half-degree cells at 10 E, 45 N whose no-data value is -9999.
+std::string Asc(int cols, int rows, const std::string& cells) {
+  return "ncols " + std::to_string(cols) + "\nnrows " + std::to_string(rows) +
+         "\nxllcorner 10\nyllcorner 45\ncellsize 0.5\nNODATA_value -9999\n" + cells;
+}
 
 // A VRT of w x h cells with one simple source per (file, x offset).
 std::string Vrt(int w, int h, const std::vector<std::pair<std::string, int>>& sources,
                 const std::string& band = "") {
-  std::string s = "<VRTDataset rasterXSize=\"" + std::to_string(w) + "\" rasterYSize=\"" +
-                  std::to_string(h) +
-                  "\"><SRS>EPSG:4326</SRS><GeoTransform>6.0, 0.01, 0, 50.0, 0, -0.01</GeoTransform>";
+  std::string s =
+      "<VRTDataset rasterXSize=\"" + std::to_string(w) + "\" rasterYSize=\"" + std::to_string(h) +
+      "\"><SRS>EPSG:4326</SRS><GeoTransform>6.0, 0.01, 0, 50.0, 0, -0.01</GeoTransform>";
   s += band.empty() ? "<VRTRasterBand dataType=\"Float32\" band=\"1\">" : band;
   for (const auto& [file, x] : sources)
     s += "<SimpleSource><SourceFilename relativeToVRT=\"1\">" + file +
          "</SourceFilename><SourceBand>1</SourceBand><SrcRect xOff=\"0\" yOff=\"0\" xSize=\"10\" "
-         "ySize=\"10\"/><DstRect xOff=\"" + std::to_string(x) + "\" yOff=\"0\" xSize=\"10\" ySize=\"10\"/></SimpleSource>";
+         "ySize=\"10\"/><DstRect xOff=\"" +
+         std::to_string(x) + "\" yOff=\"0\" xSize=\"10\" ySize=\"10\"/></SimpleSource>";
   return s + "</VRTRasterBand></VRTDataset>";
 }
 
@@ -110,7 +121,8 @@ class DemHostileTest : public ::testing::Test {
       ADD_FAILURE() << path << " was opened; expected: " << words;
     } catch (const DemError& e) {
       EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << "names the file: " << e.what();
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos)
+          << "names the file: " << e.what();
     }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << path;
     ASSERT_TRUE(earlier->HeightAt(6.005, 49.995));
@@ -155,11 +167,12 @@ TEST_F(DemHostileTest, AVrtMosaicOfLocalTilesIsReadAndNothingElse) {
 
   // Raw cells over a text file.
   WriteText(dir / "passwd", "root:x:0:0:root:/root:/bin/bash\n");
-  WriteText(dir / "raw.vrt",
-            "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\"><GeoTransform>6, 0.1, 0, 50, 0, -0.1"
-            "</GeoTransform><VRTRasterBand dataType=\"Byte\" band=\"1\" subClass=\"VRTRawRasterBand\">"
-            "<SourceFilename relativeToVRT=\"1\">passwd</SourceFilename><ImageOffset>0</ImageOffset>"
-            "<PixelOffset>1</PixelOffset><LineOffset>4</LineOffset></VRTRasterBand></VRTDataset>");
+  WriteText(
+      dir / "raw.vrt",
+      "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\"><GeoTransform>6, 0.1, 0, 50, 0, -0.1"
+      "</GeoTransform><VRTRasterBand dataType=\"Byte\" band=\"1\" subClass=\"VRTRawRasterBand\">"
+      "<SourceFilename relativeToVRT=\"1\">passwd</SourceFilename><ImageOffset>0</ImageOffset>"
+      "<PixelOffset>1</PixelOffset><LineOffset>4</LineOffset></VRTRasterBand></VRTDataset>");
   ExpectRefused((dir / "raw.vrt").string(), "raw cells");
   // A simple source that is no raster, a device, a pipe, a folder.
   WriteText(dir / "text.vrt", Vrt(10, 10, {{"passwd", 0}}));
@@ -203,14 +216,16 @@ TEST_F(DemHostileTest, AVrtMosaicOfLocalTilesIsReadAndNothingElse) {
 TEST_F(DemHostileTest, RastersTooLargeToReadAreRefusedBeforeAnyCellIsRead) {
   // 500000 x 500000 cells in a few hundred kilobytes: every tile is empty.
   auto* drv = GetGDALDriverManager()->GetDriverByName("GTiff");
-  const char* opts[] = {"TILED=YES", "BLOCKXSIZE=4096", "BLOCKYSIZE=4096", "SPARSE_OK=TRUE", nullptr};
+  const char* opts[] = {"TILED=YES", "BLOCKXSIZE=4096", "BLOCKYSIZE=4096", "SPARSE_OK=TRUE",
+                        nullptr};
   GDALDataset* ds = drv->Create((dir / "huge.tif").c_str(), 500000, 500000, 1, GDT_Float32,
                                 const_cast<char**>(opts));
   ASSERT_NE(ds, nullptr);
   double gt[6] = {6, 1e-6, 0, 50, 0, -1e-6};
   ds->SetGeoTransform(gt);
   GDALClose(ds);
-  ExpectRefused((dir / "huge.tif").string(), "it has 500000 x 500000 cells, more than the 268435456");
+  ExpectRefused((dir / "huge.tif").string(),
+                "it has 500000 x 500000 cells, more than the 268435456");
   // A VRT of 500000 x 500000 over one small tile, and a small VRT over the huge file.
   WriteText(dir / "wide.vrt", Vrt(500000, 500000, {{"a.tif", 0}}));
   ExpectRefused((dir / "wide.vrt").string(), "more than the 268435456");
@@ -220,12 +235,15 @@ TEST_F(DemHostileTest, RastersTooLargeToReadAreRefusedBeforeAnyCellIsRead) {
   // Few cells, but one strip of 300 pixel-interleaved bands: GDAL would
   // hold 4.8 GB for the first block (compressed, so it cannot read it a
   // line at a time).
-  const char* strip[] = {"INTERLEAVE=PIXEL", "BLOCKYSIZE=2000", "COMPRESS=LZW", "SPARSE_OK=TRUE", nullptr};
-  ds = drv->Create((dir / "bands.tif").c_str(), 2000, 2000, 300, GDT_Float32, const_cast<char**>(strip));
+  const char* strip[] = {"INTERLEAVE=PIXEL", "BLOCKYSIZE=2000", "COMPRESS=LZW", "SPARSE_OK=TRUE",
+                         nullptr};
+  ds = drv->Create((dir / "bands.tif").c_str(), 2000, 2000, 300, GDT_Float32,
+                   const_cast<char**>(strip));
   ASSERT_NE(ds, nullptr);
   ds->SetGeoTransform(gt);
   GDALClose(ds);
-  ExpectRefused((dir / "bands.tif").string(), "blocks of 2000 x 2000 cells in 300 bands are too large");
+  ExpectRefused((dir / "bands.tif").string(),
+                "blocks of 2000 x 2000 cells in 300 bands are too large");
 }
 
 TEST_F(DemHostileTest, LargeRastersAreKeptDecimatedToTheNearestCell) {
@@ -239,25 +257,15 @@ TEST_F(DemHostileTest, LargeRastersAreKeptDecimatedToTheNearestCell) {
     for (int i : {0, 50, 99}) {
       const double lon = 6.0 + (3 * i + 1.5) * 0.01, lat = 50.0 - (2 * j + 1.0) * 0.01;
       ASSERT_TRUE(dem->HeightAt(lon, lat)) << i << "," << j;
-      EXPECT_FLOAT_EQ(static_cast<float>(*dem->HeightAt(lon, lat)), (3 * i + 1) + 100.0f * (2 * j + 1))
+      EXPECT_FLOAT_EQ(static_cast<float>(*dem->HeightAt(lon, lat)),
+                      (3 * i + 1) + 100.0f * (2 * j + 1))
           << i << "," << j;
     }
 }
 
 TEST_F(DemHostileTest, GeoreferencingOffTheEarthIsRefused) {
   auto make = [&](const std::string& name, double west, double north, double cell, int epsg) {
-    auto* drv = GetGDALDriverManager()->GetDriverByName("GTiff");
-    GDALDataset* ds = drv->Create((dir / name).c_str(), 4, 4, 1, GDT_Float32, nullptr);
-    double gt[6] = {west, cell, 0, north, 0, -cell};
-    ds->SetGeoTransform(gt);
-    if (epsg != 0) {
-      OGRSpatialReference srs;
-      srs.importFromEPSG(epsg);
-      ds->SetSpatialRef(&srs);
-    }
-    float v[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    EXPECT_EQ(ds->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 4, 4, v, 4, 4, GDT_Float32, 0, 0, nullptr), CE_None);
-    GDALClose(ds);
+    WriteTile(dir / name, west, north, 4, 4, 1, cell, epsg);
     return (dir / name).string();
   };
   ExpectRefused(make("pole.tif", 10, 95, 0.5, 4326), "past the poles");
@@ -272,9 +280,7 @@ TEST_F(DemHostileTest, GeoreferencingOffTheEarthIsRefused) {
 
 TEST_F(DemHostileTest, AsciiGridsWithNanCellsOrNoHeights) {
   // Whole numbers and nan: nan is no data, the rest keep their heights.
-  WriteText(dir / "nan.asc",
-            "ncols 3\nnrows 2\nxllcorner 10\nyllcorner 45\ncellsize 0.5\nNODATA_value -9999\n"
-            "1 nan 3\n4 -9999 NaN\n");
+  WriteText(dir / "nan.asc", Asc(3, 2, "1 nan 3\n4 -9999 NaN\n"));
   auto dem = DemTerrain::Open((dir / "nan.asc").string());
   EXPECT_DOUBLE_EQ(*dem->HeightAt(10.25, 45.75), 1);
   EXPECT_DOUBLE_EQ(*dem->HeightAt(11.25, 45.75), 3);
@@ -282,23 +288,20 @@ TEST_F(DemHostileTest, AsciiGridsWithNanCellsOrNoHeights) {
   EXPECT_FALSE(dem->HeightAt(11.25, 45.25)) << "nan is no data, not 0";
   EXPECT_FALSE(dem->HeightAt(10.75, 45.75).has_value() && *dem->HeightAt(10.75, 45.75) == 0);
 
-  WriteText(dir / "empty.asc",
-            "ncols 2\nnrows 2\nxllcorner 10\nyllcorner 45\ncellsize 0.5\nNODATA_value -9999\n"
-            "-9999 -9999\nnan -9999\n");
+  WriteText(dir / "empty.asc", Asc(2, 2, "-9999 -9999\nnan -9999\n"));
   ExpectRefused((dir / "empty.asc").string(), "has no heights: every cell is no-data");
-  WriteText(dir / "short.asc",
-            "ncols 3\nnrows 3\nxllcorner 10\nyllcorner 45\ncellsize 0.5\nNODATA_value -9999\n"
-            "1 2 3\n4 5\n");
-  ExpectRefused((dir / "short.asc").string(), "its cells end before the ncols x nrows of its header");
+  WriteText(dir / "short.asc", Asc(3, 3, "1 2 3\n4 5\n"));
+  ExpectRefused((dir / "short.asc").string(),
+                "its cells end before the ncols x nrows of its header");
   // A header announcing far more rows than the file holds: GDAL would
   // search for each missing row from the first again.
-  WriteText(dir / "lying.asc", "ncols 3\nnrows 100000\nxllcorner 10\nyllcorner 45\ncellsize 0.001\n1 2 3\n");
+  WriteText(dir / "lying.asc",
+            "ncols 3\nnrows 100000\nxllcorner 10\nyllcorner 45\ncellsize 0.001\n1 2 3\n");
   ExpectRefused((dir / "lying.asc").string(), "announces 3 x 100000 cells, more than its");
   // GDAL reads a first cell of nan as a header line.
-  WriteText(dir / "nan_first.asc",
-            "ncols 2\nnrows 2\nxllcorner 10\nyllcorner 45\ncellsize 0.5\nNODATA_value -9999\n"
-            "nan 2\n3 4\n");
-  ExpectRefused((dir / "nan_first.asc").string(), "when the first cell is not a number, such as nan");
+  WriteText(dir / "nan_first.asc", Asc(2, 2, "nan 2\n3 4\n"));
+  ExpectRefused((dir / "nan_first.asc").string(),
+                "when the first cell is not a number, such as nan");
 }
 
 }  // namespace

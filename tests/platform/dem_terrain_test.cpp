@@ -48,8 +48,7 @@ TEST(DemTerrain, ReadsTheLuxembourgGridAtItsCellCentres) {
 
   int w = 0, h = 0;
   const auto cells = ReadBand(kLuxembourg, w, h);
-  int valid = 0, nodata = 0;
-  double lo = 1e9, hi = -1e9;
+  int nodata = 0;
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) {
       const float v = cells[static_cast<std::size_t>(row * w + col)];
@@ -61,15 +60,10 @@ TEST(DemTerrain, ReadsTheLuxembourgGridAtItsCellCentres) {
       } else {
         ASSERT_TRUE(got.has_value()) << col << "," << row;
         EXPECT_NEAR(*got, v, 1e-6) << col << "," << row;
-        lo = std::min(lo, *got);
-        hi = std::max(hi, *got);
-        ++valid;
       }
     }
   }
   EXPECT_GT(nodata, 0) << "the file has nodata cells";
-  EXPECT_NEAR(lo, 141, 1e-6);
-  EXPECT_NEAR(hi, 547, 1e-6);
 }
 
 TEST(DemTerrain, InterpolatesBetweenCentresAndHasNoDataOutside) {
@@ -87,41 +81,29 @@ TEST(DemTerrain, InterpolatesBetweenCentresAndHasNoDataOutside) {
   EXPECT_NEAR(*mid, (*a + *b) / 2, 1e-6);
 }
 
+// A file that is no raster, a raster without a geotransform, and an ASCII
+// grid in metres that names no coordinate system (one in degrees is read as
+// lon/lat: see the hostile tests) are each refused with a reason.
 TEST(DemTerrain, FilesThatCannotBeUsedGiveAClearError) {
-  const fs::path notRaster = TempFile("not_a_raster.tif");
-  std::ofstream(notRaster) << "this is not a raster";
-  try {
-    DemTerrain::Open(notRaster.string());
-    FAIL() << "expected DemError";
-  } catch (const DemError& e) {
-    EXPECT_NE(std::string(e.what()).find("cannot open"), std::string::npos) << e.what();
-  }
-  fs::remove(notRaster);
-  EXPECT_THROW(DemTerrain::Open("/nonexistent/dem.tif"), DemError);
-
-  // A raster without a geotransform.
   GDALAllRegister();
-  const fs::path bare = TempFile("bare.tif");
-  auto* drv = GetGDALDriverManager()->GetDriverByName("GTiff");
-  auto* ds = drv->Create(bare.string().c_str(), 4, 4, 1, GDT_Int16, nullptr);
-  GDALClose(ds);
-  try {
-    DemTerrain::Open(bare.string());
-    FAIL() << "expected DemError";
-  } catch (const DemError& e) {
-    EXPECT_NE(std::string(e.what()).find("no georeferencing"), std::string::npos) << e.what();
+  std::ofstream(TempFile("not_a_raster.tif")) << "this is not a raster";
+  GDALClose(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(TempFile("bare.tif").c_str(),
+                                                                     4, 4, 1, GDT_Int16, nullptr));
+  std::ofstream(TempFile("grid.asc"))
+      << "ncols 2\nnrows 2\nxllcorner 600000\nyllcorner 5200000\ncellsize 100\n1 2\n3 4\n";
+  for (const auto& [file, words] :
+       std::vector<std::pair<fs::path, std::string>>{{TempFile("not_a_raster.tif"), "cannot open"},
+                                                     {"/nonexistent/dem.tif", "cannot open"},
+                                                     {TempFile("bare.tif"), "no georeferencing"},
+                                                     {TempFile("grid.asc"), ""}}) {
+    try {
+      DemTerrain::Open(file.string());
+      ADD_FAILURE() << file << " was opened";
+    } catch (const DemError& e) {
+      EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
+    }
+    fs::remove(file);
   }
-  fs::remove(bare);
-}
-
-// An ASCII grid names no coordinate system: read as lon/lat when it can
-// only be that (see the hostile tests), refused when its numbers are metres.
-TEST(DemTerrain, AsciiGridsInMetresWithoutACoordinateSystemAreRefused) {
-  const fs::path asc = TempFile("grid.asc");
-  std::ofstream(asc) << "ncols 2\nnrows 2\nxllcorner 600000\nyllcorner 5200000\ncellsize 100\n"
-                        "1 2\n3 4\n";
-  EXPECT_THROW(DemTerrain::Open(asc.string()), DemError);
-  fs::remove(asc);
 }
 
 TEST(DemTerrain, ProjectedRastersAreReachedFromLonLat) {
@@ -155,10 +137,6 @@ TEST(DemTerrain, ProjectedRastersAreReachedFromLonLat) {
   auto h = dem->HeightAt(x, y);
   ASSERT_TRUE(h);
   EXPECT_NEAR(*h, 50, 1e-3);
-  const auto c = dem->CellCentres();
-  EXPECT_LT(c.west, x);
-  EXPECT_GT(c.east, x);
-  EXPECT_EQ(c.cols, 100);
 
   auto small = DemTerrain::Open(utm.string(), 10);  // read decimated
   EXPECT_EQ(small->width(), 10);

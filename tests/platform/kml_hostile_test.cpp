@@ -180,26 +180,22 @@ TEST_F(KmlHostileTest, EmptyAndOversizedDocumentsAreRefusedWithLineAndColumn) {
   }
 }
 
-TEST_F(KmlHostileTest, AnElementsTextIsKeptUpToItsLimit) {
-  const std::string name(earth::PlacesBuilder::kMaxText + 1000, 'n');
-  const std::string path =
-      Write(dir / "in" / "long.kml", "<kml><Document><name>" + name + "</name></Document></kml>");
-  const auto r = earth::LoadKmlFile(path);
-  ASSERT_TRUE(r.root) << r.error;
-  EXPECT_EQ(r.root->get_Name().size(), earth::PlacesBuilder::kMaxText);
-}
-
-TEST_F(KmlHostileTest, LongCoordinatesAreReadAsTheyComeAndJunkTuplesDropped) {
+// An element's text is kept up to its limit; coordinates are read as they
+// come however long, and tuples too long to be numbers are dropped.
+TEST_F(KmlHostileTest, LongTextIsCutAndLongCoordinatesReadWithJunkTuplesDropped) {
   std::string coords;
   for (int k = 0; k < 300000; ++k)
     coords += std::to_string(k % 360 - 180) + "." + std::to_string(k % 997) + "," +
               std::to_string(k % 180 - 90) + ".5\n ";
   // Too long to be a number; its tail alone would read as 0,5.
   const std::string junk = "1" + std::string(earth::PlacesBuilder::kMaxText + 5, '0') + ",5";
-  const std::string text = "<kml><Placemark><LineString><coordinates>" + coords + junk + " 1,2 " +
-                           junk + "</coordinates></LineString></Placemark></kml>";
+  const std::string text = "<kml><Placemark><name>" +
+                           std::string(earth::PlacesBuilder::kMaxText + 1000, 'n') +
+                           "</name><LineString><coordinates>" + coords + junk + " 1,2 " + junk +
+                           "</coordinates></LineString></Placemark></kml>";
   const auto r = earth::LoadKmlFile(Write(dir / "in" / "long.kml", text));
   ASSERT_TRUE(r.root) << r.error;
+  EXPECT_EQ(r.root->get_Name().size(), earth::PlacesBuilder::kMaxText);
   std::vector<earth::StoredPoint> expected;
   earth::ParseCoordinates(coords + " 1,2", expected);
   const earth::PointRange line = r.root->geometry(0).coords();

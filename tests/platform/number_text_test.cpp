@@ -53,9 +53,7 @@ TEST(NumberText, AgreesWithTheLibraryEverywhere) {
     check(p * 0.99999999999999995);
   }
   EXPECT_GT(checked, 1500000);
-}
-
-TEST(NumberText, SinglePrecisionKeepsSevenDigits) {
+  // Single precision keeps seven digits.
   EXPECT_EQ(runtime::General7(1.0f), "1");
   EXPECT_EQ(runtime::General7(0.1f), "0.1");
   EXPECT_EQ(runtime::General7(1.2345678f), "1.234568");

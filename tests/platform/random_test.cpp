@@ -18,18 +18,15 @@ TEST(Random, NumbersLieInZeroToOneAndTwoPercentAreBelowTheLabelThreshold) {
   EXPECT_NEAR(below / static_cast<double>(n), 0.02, 0.002);
 }
 
-TEST(Random, DiscardSkipsExactlyAsManyNumbers) {
+TEST(Random, DiscardSkipsExactlyAsManyNumbersAndSeedsDiffer) {
   runtime::Pcg32 a(5), b(5);
   for (int k = 0; k < 12345; ++k) a.NextSingle();
   b.Discard(12345);
   for (int k = 0; k < 10; ++k) EXPECT_EQ(a.NextU32(), b.NextU32());
-}
-
-TEST(Random, SeedsGiveDifferentSequences) {
-  runtime::Pcg32 a(1), b(2);
+  runtime::Pcg32 c(1), other(2);
   int same = 0;
-  for (int k = 0; k < 100; ++k) same += a.NextU32() == b.NextU32();
-  EXPECT_LT(same, 3);
+  for (int k = 0; k < 100; ++k) same += c.NextU32() == other.NextU32();
+  EXPECT_LT(same, 3) << "seeds give different sequences";
 }
 
 }  // namespace

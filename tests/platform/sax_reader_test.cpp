@@ -11,8 +11,10 @@ namespace {
 struct Recorder : sax::ContentHandler, sax::ErrorHandler {
   void startElement(std::string_view uri, std::string_view local, std::string_view qName,
                     const sax::Attributes& atts) override {
-    events.push_back("start " + std::string(qName) + " (" + std::string(local) + " in " + std::string(uri) + ")");
-    if (const auto id = atts.getValueFromLocalName("id")) events.push_back("id=" + std::string(*id));
+    events.push_back("start " + std::string(qName) + " (" + std::string(local) + " in " +
+                     std::string(uri) + ")");
+    if (const auto id = atts.getValueFromLocalName("id"))
+      events.push_back("id=" + std::string(*id));
   }
   void endElement(std::string_view, std::string_view, std::string_view qName) override {
     events.push_back("end " + std::string(qName));
@@ -25,33 +27,32 @@ struct Recorder : sax::ContentHandler, sax::ErrorHandler {
   std::vector<std::string> events;
   std::string text, error;
   long errorLine = 0;
+  sax::SaxReader reader;
+  Recorder() {
+    reader.setContentHandler(this);
+    reader.setErrorHandler(this);
+  }
 };
 
 TEST(SaxReader, ReportsQualifiedAndLocalNamesAndAttributesByLocalName) {
   Recorder r;
-  sax::SaxReader reader;
-  reader.setContentHandler(&r);
-  reader.setErrorHandler(&r);
-  ASSERT_TRUE(reader.parse(
-      "<kml xmlns='http://www.opengis.net/kml/2.2' xmlns:gx='urn:gx'>"
-      "<gx:Tour x:id='t1' xmlns:x='urn:x'>a &amp; b</gx:Tour></kml>"));
-  EXPECT_EQ(r.events, (std::vector<std::string>{
-                          "start kml (kml in http://www.opengis.net/kml/2.2)",
-                          "start gx:Tour (Tour in urn:gx)", "id=t1", "end gx:Tour", "end kml"}));
+  ASSERT_TRUE(
+      r.reader.parse("<kml xmlns='http://www.opengis.net/kml/2.2' xmlns:gx='urn:gx'>"
+                     "<gx:Tour x:id='t1' xmlns:x='urn:x'>a &amp; b</gx:Tour></kml>"));
+  EXPECT_EQ(r.events, (std::vector<std::string>{"start kml (kml in http://www.opengis.net/kml/2.2)",
+                                                "start gx:Tour (Tour in urn:gx)", "id=t1",
+                                                "end gx:Tour", "end kml"}));
   EXPECT_EQ(r.text, "a & b");
 }
 
 TEST(SaxReader, MalformedInputStopsWithAnErrorAndItsLine) {
   Recorder r;
-  sax::SaxReader reader;
-  reader.setContentHandler(&r);
-  reader.setErrorHandler(&r);
-  EXPECT_FALSE(reader.parse("<a>\n<b></a>"));
+  EXPECT_FALSE(r.reader.parse("<a>\n<b></a>"));
   EXPECT_EQ(r.errorLine, 2);
   EXPECT_FALSE(r.error.empty());
-  EXPECT_FALSE(reader.parse(""));
-  EXPECT_FALSE(reader.parseURL("/nonexistent/file.kml"));
-  EXPECT_NE(reader.lastError().find("cannot open"), std::string::npos);
+  EXPECT_FALSE(r.reader.parse(""));
+  EXPECT_FALSE(r.reader.parseURL("/nonexistent/file.kml"));
+  EXPECT_NE(r.reader.lastError().find("cannot open"), std::string::npos);
 }
 
 TEST(SaxReader, EntityExpansionBombsAreRefused) {
@@ -65,9 +66,7 @@ TEST(SaxReader, EntityExpansionBombsAreRefused) {
   }
   doc += "]><d>&k;</d>";
   Recorder r;
-  sax::SaxReader reader;
-  reader.setContentHandler(&r);
-  EXPECT_FALSE(reader.parse(doc));
+  EXPECT_FALSE(r.reader.parse(doc));
   EXPECT_LT(r.text.size(), 100000000u);
 }
 

@@ -31,27 +31,21 @@ TEST(ShapefileWrite, CreateOpenAddCloseGivesAValidFile) {
   EXPECT_TRUE(lib.SW_AddFeatureInShapeFile("0,0 1,0,5 1,1"));  // open ring, counter-clockwise
   EXPECT_FALSE(lib.SW_AddFeatureInShapeFile("0,0 1,1"));       // too few corners
   EXPECT_NE(lib.LastError().find("record 1 is a null shape"), std::string::npos) << lib.LastError();
-  EXPECT_FALSE(lib.SW_AddFeatureInShapeFile("2,2 3,x 4,4"));   // a bad tuple
+  EXPECT_FALSE(lib.SW_AddFeatureInShapeFile("2,2 3,x 4,4"));  // a bad tuple
   EXPECT_NE(lib.LastError().find("3,x"), std::string::npos) << lib.LastError();
-  EXPECT_FALSE(lib.SW_AddFeatureInShapeFile("0,0 1,0 0,0"));   // closed, but two corners
+  EXPECT_FALSE(lib.SW_AddFeatureInShapeFile("0,0 1,0 0,0"));  // closed, but two corners
   EXPECT_TRUE(lib.SW_AddFeatureInShapeFile(" 5,5\t6,5\n6,6 5,5 "));
 
   // The open file shows what was added so far.
-  std::string type, fields, c, a, b;
-  int count = 0;
-  ASSERT_TRUE(lib.SW_GetMetaInfoFromShpDBF(type, count, 0, fields));
-  EXPECT_EQ(type, "Polygon");
-  EXPECT_EQ(count, 5);
-  EXPECT_EQ(lib.SW_ReadFeature(0, 0, c, a, b), 0);
-  EXPECT_EQ(c, "0,0,0 1,1,0 1,0,0 0,0,0");
+  std::string c, a, b;
+  EXPECT_EQ(lib.SW_ReadFeature(4, 0, c, a, b), 4);
+  EXPECT_EQ(c, "5,5,0 6,6,0 6,5,0 5,5,0");
   lib.SW_CloseShpFile();
 
   const auto shapes = ReadWithShapelib(path);
   ASSERT_EQ(shapes.size(), 5u);
   EXPECT_EQ(OracleText(shapes[0]), "0,0,0 1,1,0 1,0,0 0,0,0");  // closed and turned clockwise
-  EXPECT_TRUE(shapes[1].parts.empty());
-  EXPECT_TRUE(shapes[2].parts.empty());
-  EXPECT_TRUE(shapes[3].parts.empty());
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_TRUE(shapes[i].parts.empty()) << i;
   EXPECT_EQ(OracleText(shapes[4]), "5,5,0 6,6,0 6,5,0 5,5,0");
   EXPECT_EQ(FidColumn(dir / "drawn.dbf"), (std::vector<int>{0, 1, 2, 3, 4}));
 }

@@ -7,11 +7,20 @@ namespace {
 
 using earth::ProceduralTerrain;
 
-TEST(ProceduralTerrain, HasLandAndMountainsWhereTheProgramFliesAndSeaElsewhere) {
+TEST(ProceduralTerrain, HasLandAndReliefWhereTheProgramFliesAndSeaElsewhere) {
   EXPECT_GT(ProceduralTerrain::Height(11.0, 48.0), 300);
   EXPECT_GT(ProceduralTerrain::Height(105.0, 48.0), 300);
   EXPECT_GT(ProceduralTerrain::Height(-100.0, 20.52), 300);
   EXPECT_LT(ProceduralTerrain::Height(100.0, 10.0), -1000);
+  // The Alpine window has real relief, all above the sea.
+  double lo = 1e9, hi = -1e9;
+  for (double lat = 47.15; lat <= 47.45; lat += 0.003)
+    for (double lon = 11.2; lon <= 11.6; lon += 0.003) {
+      lo = std::min(lo, ProceduralTerrain::Height(lon, lat));
+      hi = std::max(hi, ProceduralTerrain::Height(lon, lat));
+    }
+  EXPECT_GT(hi - lo, 2000) << lo << ".." << hi;
+  EXPECT_GT(lo, 0);
 }
 
 TEST(ProceduralTerrain, IsDeterministicContinuousAndWithinItsRange) {
@@ -35,17 +44,6 @@ TEST(ProceduralTerrain, IsDeterministicContinuousAndWithinItsRange) {
     EXPECT_LT(std::abs(ProceduralTerrain::Height(lon, 47.3) -
                        ProceduralTerrain::Height(lon + 1e-5, 47.3)),
               20);
-}
-
-TEST(ProceduralTerrain, TheAlpineWindowHasRealRelief) {
-  double lo = 1e9, hi = -1e9;
-  for (double lat = 47.15; lat <= 47.45; lat += 0.003)
-    for (double lon = 11.2; lon <= 11.6; lon += 0.003) {
-      lo = std::min(lo, ProceduralTerrain::Height(lon, lat));
-      hi = std::max(hi, ProceduralTerrain::Height(lon, lat));
-    }
-  EXPECT_GT(hi - lo, 2000) << lo << ".." << hi;
-  EXPECT_GT(lo, 0);
 }
 
 }  // namespace

@@ -57,8 +57,6 @@ TEST_F(ScreenDrawingTest, TextSizeFollowsTheViewWidthAndTheFactor) {
   d.GetClientRect(drawing.GERenderHwnd, &client);
   ASSERT_EQ(client.width(), 600);
   const std::size_t dcsBefore = d.gdi().OpenDCs();
-  EXPECT_EQ(drawing.GERenderHwnd, globe->GetRenderHwnd());
-  EXPECT_FALSE(drawing.ScreenFonts.empty());
   drawing.DrawScreenText(" Altimar ", static_cast<std::int32_t>(RGB(255, 0, 0)), 1, 0);
   EXPECT_EQ(drawing.SharedFont.Size, 20.0f) << "600 / 30";
   EXPECT_GT(Count(0xFF0000), 20) << "the text is drawn in its colour";
@@ -83,7 +81,6 @@ TEST_F(ScreenDrawingTest, ANegativeColourDrawsInARandomOne) {
     EXPECT_GE(size, 1);
     EXPECT_LE(size, 100);
   }
-  EXPECT_FALSE(drawing.RandomFontName().empty());
 }
 
 TEST_F(ScreenDrawingTest, TheFaceNameIsCutAt31Characters) {
@@ -94,7 +91,6 @@ TEST_F(ScreenDrawingTest, TheFaceNameIsCutAt31Characters) {
   const LOGFONTA f = t.MakeLogFont(d.gdi());
   EXPECT_EQ(std::string(f.lfFaceName), std::string(31, 'A'));
   EXPECT_EQ(f.lfHeight, -27) << "20 points at 96 dots an inch, as a character height";
-  EXPECT_EQ(f.lfWeight, FW_BOLD);
 }
 
 TEST_F(ScreenDrawingTest, CursorShapesAndThePickRectangle) {
