@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/file_reading.h"
 #include "app/output_paths.h"
 #include "app/program.h"
 #include "platform/earth/procedural_terrain.h"
@@ -70,8 +71,8 @@ OpenBatchResult RunOpenBatch(const OpenOptions& o, win::Desktop& desktop) {
         !err.empty())
       return Fail(r, err);
   }
-  std::error_code ec;
-  if (!fs::is_regular_file(o.file, ec)) return Fail(r, o.file + ": no such file");
+  // A pipe or a folder is named as what it is, not as missing.
+  if (auto why = CheckRegularFile(o.file); !why.empty()) return Fail(r, o.file + ": " + why);
 
   // The globe on the left, the workspace docked on its right.
   earth::GlobeOptions go;

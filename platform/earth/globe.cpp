@@ -245,21 +245,26 @@ void Globe::SetCamera(const automation::ICameraInfoGE& camera, double speed) {
       !std::isfinite(s.range) || !std::isfinite(s.tilt) || !std::isfinite(s.azimuth))
     throw automation::AutomationError("SetCamera: the camera is not a valid position");
   const CameraState now = this->camera();
-  Invalidate();
-  CameraMoved(now, s);
-  from_ = now;
-  to_ = s;
-  flightStartMs_ = desktop_.clock().NowMs();
   if (speed >= 5.0) {
-    flightMs_ = 0;
+    StartFlight(s, 0);
   } else {
     // Slower speeds fly longer; further flights too.
     const Vec3 a = ToCartesian(now.focusLatitude, now.focusLongitude, 0);
     const Vec3 b = ToCartesian(s.focusLatitude, s.focusLongitude, 0);
     const double km = (a - b).length() / 1000.0;
-    flightMs_ = static_cast<std::uint64_t>(
-        std::clamp((400.0 + 300.0 * std::log1p(km)) / speed, 50.0, 30000.0));
+    StartFlight(s, static_cast<std::uint64_t>(
+                       std::clamp((400.0 + 300.0 * std::log1p(km)) / speed, 50.0, 30000.0)));
   }
+}
+
+void Globe::StartFlight(const CameraState& to, std::uint64_t ms) {
+  const CameraState now = camera();
+  Invalidate();
+  CameraMoved(now, to);
+  from_ = now;
+  to_ = to;
+  flightStartMs_ = desktop_.clock().NowMs();
+  flightMs_ = ms;
 }
 
 int Globe::get_StreamingProgressPercentage() {
@@ -413,13 +418,7 @@ LRESULT Globe::RenderProc(UINT msg, WPARAM wp, LPARAM lp) {
       CameraState s = flying() ? to_ : camera();
       s.range =
           std::clamp(s.range * std::pow(0.8, delta / static_cast<double>(WHEEL_DELTA)), 10.0, 5e7);
-      const CameraState now = camera();
-      Invalidate();
-      CameraMoved(now, s);
-      from_ = now;
-      to_ = s;
-      flightStartMs_ = desktop_.clock().NowMs();
-      flightMs_ = kWheelGlideMs;
+      StartFlight(s, kWheelGlideMs);
       return 0;
     }
     default:

@@ -108,6 +108,8 @@ class Globe final : public automation::IApplicationGE {
   ViewReadout readout_;
   std::optional<win::POINT> pointer_;  // over the view, in its pixels
   void Invalidate();
+  // The camera flies from where it is to `to` in ms (0: at once).
+  void StartFlight(const CameraState& to, std::uint64_t ms);
   void DrawReadout();
   // Navigation by the mouse over the render window.
   win::LRESULT RenderProc(win::UINT msg, win::WPARAM wp, win::LPARAM lp);

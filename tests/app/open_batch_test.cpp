@@ -3,6 +3,7 @@
 #include "app/open_batch.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -64,6 +65,11 @@ TEST_F(OpenBatchTest, AFailedOpenExitsWithTheProgramsMessage) {
   r = Run((dir / "missing.shp").string());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.error.find("missing.shp"), std::string::npos) << r.error;
+  // A pipe is named as what it is, and never waited on.
+  ASSERT_EQ(mkfifo((dir / "pipe.kml").c_str(), 0600), 0);
+  r = Run((dir / "pipe.kml").string());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.error.find("pipe.kml: is not a regular file"), std::string::npos) << r.error;
 
   std::ofstream(dir / "notes.txt") << "x";
   r = Run((dir / "notes.txt").string());
